@@ -1,0 +1,87 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <ctime>
+
+namespace kelvora::app {
+
+const char* const kUsage =
+    "Usage: kelvora [options]\n"
+    "Predicts a horse race from the recent form of its runners.\n"
+    "\n"
+    "  --headless           run without a terminal: keys from standard input,\n"
+    "                       no real time for tones (for tests and scripts)\n"
+    "  --date YYYY-MM-DD    use this date instead of the system date\n"
+    "  --screen FILE        headless: write the final text screen to FILE\n"
+    "  --tones FILE         headless: write every tone played to FILE\n"
+    "  --sound auto|on|off  terminal: sound tones on the audio device\n"
+    "                       (auto: when there is one; default auto)\n"
+    "  --help               show this help\n"
+    "\n"
+    "The race log KELVORA4.DAT is written in the current directory.\n";
+
+std::optional<console::Date> parseDate(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  auto field = [&](size_t from, size_t length) {
+    int value = -1;
+    const char* begin = text.data() + from;
+    const auto [end, error] = std::from_chars(begin, begin + length, value);
+    return error == std::errc{} && end == begin + length ? value : -1;
+  };
+  const console::Date date{field(0, 4), field(5, 2), field(8, 2)};
+  if (date.year < 0 || date.month < 1 || date.month > 12 || date.day < 1) return std::nullopt;
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
+  const int days = date.month == 2 && !leap ? 28 : kDays[date.month - 1];
+  if (date.day > days) return std::nullopt;
+  return date;
+}
+
+ParsedOptions parseOptions(int argc, const char* const* argv) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  auto fail = [&](std::string message) {
+    parsed.error = std::move(message);
+    return parsed;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--date") {
+      const auto text = value();
+      if (!text) return fail("--date needs a date (YYYY-MM-DD)");
+      o.date = parseDate(*text);
+      if (!o.date) return fail("--date: not a date of the form YYYY-MM-DD: " + *text);
+    } else if (arg == "--screen" || arg == "--tones") {
+      const auto text = value();
+      if (!text || text->empty()) return fail(arg + " needs a file name");
+      (arg == "--screen" ? o.screenPath : o.tonesPath) = *text;
+    } else if (arg == "--sound") {
+      const auto text = value();
+      if (text == "auto") {
+        o.sound = audio::SoundMode::Auto;
+      } else if (text == "on") {
+        o.sound = audio::SoundMode::On;
+      } else if (text == "off") {
+        o.sound = audio::SoundMode::Off;
+      } else {
+        return fail("--sound takes auto, on or off");
+      }
+    } else {
+      return fail("unknown option: " + arg);
+    }
+  }
+  if (!o.headless && (!o.screenPath.empty() || !o.tonesPath.empty())) {
+    return fail("--screen and --tones work only with --headless");
+  }
+  return parsed;
+}
+
+}  // namespace kelvora::app

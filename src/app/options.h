@@ -1,0 +1,30 @@
+// The command line.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "audio/sound_mode.h"
+#include "console/platform.h"
+
+namespace kelvora::app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<console::Date> date;
+  std::string screenPath;
+  std::string tonesPath;
+  audio::SoundMode sound = audio::SoundMode::Auto;
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // empty when the command line was understood
+};
+
+ParsedOptions parseOptions(int argc, const char* const* argv);
+std::optional<console::Date> parseDate(const std::string& text);
+extern const char* const kUsage;
+
+}  // namespace kelvora::app

@@ -1,0 +1,129 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console/line_editor.h"
+#include "console/number_parse.h"
+#include "console/text_width.h"
+
+namespace kelvora::console {
+namespace {
+
+constexpr int kIdlePollMs = 10;
+constexpr auto kFatalPause = std::chrono::milliseconds(500);
+constexpr const char* kRetryMessage = "再入力してください";
+constexpr const char* kOverflowMessage = "計算結果がオーバーフローしました(ERR=6)";
+constexpr const char* kFatalKeyPrompt = "何かキーを押してください";
+
+}  // namespace
+
+Console::Console(Platform& platform) : platform_(platform), tones_(platform) {}
+
+void Console::present() {
+  if (screen_.version() == presented_) return;
+  platform_.present(screen_);
+  presented_ = screen_.version();
+}
+
+std::string Console::pollKey() {
+  std::optional<Key> key = platform_.readKey(0);
+  if (!key) {
+    present();
+    key = platform_.readKey(kIdlePollMs);
+  }
+  return key ? keyText(*key) : std::string();
+}
+
+std::string Console::waitKey() {
+  std::string key;
+  while (key.empty()) key = pollKey();
+  return key;
+}
+
+Key Console::readEditingKey() {
+  for (;;) {
+    present();
+    if (std::optional<Key> key = platform_.readKey(-1)) return *key;
+  }
+}
+
+Figure Console::readNumber(std::string_view prompt) {
+  for (;;) {
+    screen_.printText(prompt);
+    screen_.printText("? ");
+    screen_.settleCursor();
+    const TextPos start = screen_.cursor();
+    LineEditor editor(Screen::kCols + 1 - start.col);
+    int shownWidth = 0;
+    screen_.setCursorVisible(true);
+    bool done = false;
+    while (!done) {
+      done = editor.feed(readEditingKey());
+      screen_.moveCursor(start.row, start.col);
+      screen_.printText(editor.text());
+      screen_.printBlanks(shownWidth - editor.width());
+      shownWidth = editor.width();
+      screen_.moveCursor(start.row, std::min(Screen::kCols, start.col + (done ? 0 : editor.cursorColumn())));
+    }
+    screen_.setCursorVisible(false);
+    screen_.endLine();
+
+    const ParsedLine parsed = parseNumberLine(editor.text());
+    if (parsed.kind == ParsedLine::Kind::Number || parsed.kind == ParsedLine::Kind::Empty) {
+      return parsed.value;
+    }
+    if (parsed.kind == ParsedLine::Kind::Overflow) screen_.printText(kOverflowMessage, LineEnd::End);
+    screen_.printText(kRetryMessage, LineEnd::End);
+  }
+}
+
+void Console::playTone(int hertz, int ticks) {
+  tones_.play(hertz, ticks, [this] { present(); });
+}
+
+std::string Console::dateText() { return formatDate(platform_.today()); }
+
+// The message is shown in white: in the colour of the screen that failed it
+// could be black on black.
+void Console::fatalStop(std::string_view message) {
+  screen_.setCursorVisible(false);
+  screen_.endLine();
+  screen_.setColour(7);
+  screen_.printText(message, LineEnd::End);
+  screen_.printText(kFatalKeyPrompt);
+  present();
+  platform_.sleepUntil(platform_.now() + kFatalPause);
+  while (platform_.readKey(0)) {
+  }
+  waitKey();
+}
+
+void Console::finish() {
+  tones_.drain();
+  screen_.clearPlane();
+  screen_.setCursorVisible(true);
+  present();
+}
+
+std::string toHalfWidth(std::string_view text) {
+  std::u32string out;
+  for (char32_t ch : decodeUtf8(text)) {
+    if (ch == 0x3000) {
+      out.push_back(U' ');
+    } else if (ch >= 0xFF01 && ch <= 0xFF5E) {
+      out.push_back(ch - 0xFEE0);
+    } else {
+      out.push_back(ch);
+    }
+  }
+  return encodeUtf8(out);
+}
+
+std::string formatDate(const Date& date) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return buffer;
+}
+
+}  // namespace kelvora::console

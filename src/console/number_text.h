@@ -1,0 +1,24 @@
+// The one text form of a number, shared by the screens and the log, and the
+// "#" templates of the review table and the prediction screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/figure.h"
+
+namespace kelvora::console {
+
+// A blank or "-", then at most seven significant digits (half up), no zero
+// before the point, exponent form when fixed notation would need more places.
+std::string numberText(Figure value);
+
+// numberText without its leading blank: the log's bare number form.
+std::string bareNumberText(Figure value);
+
+// Each run of "#" takes the next number, rounded half away from zero and
+// right-aligned; a number too wide for its field is shown as "%" and its text.
+std::string formatTemplate(std::string_view templ, const std::vector<Figure>& numbers);
+
+}  // namespace kelvora::console

@@ -1,0 +1,25 @@
+// Texts are kept as UTF-8 inside the program; their widths follow Shift_JIS,
+// where a text is as many columns wide as it has bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvora::console {
+
+// Invalid UTF-8 bytes decode to U+FFFD.
+std::u32string decodeUtf8(std::string_view text);
+std::string encodeUtf8(char32_t ch);
+std::string encodeUtf8(std::u32string_view text);
+
+// One column for ASCII and half-width katakana (one Shift_JIS byte), two for
+// every other character (two Shift_JIS bytes).
+constexpr int charWidth(char32_t ch) {
+  if (ch < 0x80) return 1;
+  if (ch >= 0xFF61 && ch <= 0xFF9F) return 1;
+  return 2;
+}
+
+int textWidth(std::string_view text);
+
+}  // namespace kelvora::console

@@ -1,0 +1,22 @@
+// The index of a runner: twice its three race scores, less the finishing
+// positions of its latest races, fewer of them the more of its past races
+// were rests.
+#pragma once
+
+#include "console/figure.h"
+#include "raceflow/race_state.h"
+
+namespace kelvora::form {
+
+using console::Figure;
+
+struct IndexParts { Figure scoreSum, bonus, horseIndex; };
+
+// From the three stored race scores, the finishes of past races 1 and 2 and
+// the stored restCount.
+IndexParts horseIndexFor(const raceflow::HorseRecord& horse);
+
+// Writes scoreSum, bonus and horseIndex of the horse.
+void computeHorseIndex(raceflow::RaceState& race, int horse);
+
+}  // namespace kelvora::form

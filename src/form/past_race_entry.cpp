@@ -1,0 +1,130 @@
+#include "form/past_race_entry.h"
+
+#include <string>
+
+#include "form/horse_index.h"
+#include "form/race_score.h"
+
+namespace kelvora::form {
+namespace {
+
+using console::LineEnd;
+
+void printEntryHeader(console::Console& con, Figure horse, Figure k) {
+  con.moveCursor(8, 26);
+  con.printText("馬番");
+  con.printNumber(horse);
+  con.printText("の");
+  con.printNumber(k);
+  con.printText("走前のデータ入力", LineEnd::End);
+}
+
+// The menu's sixth entry and the notes differ for the latest race.
+void printClassMenu(console::Console& con, Figure k) {
+  con.moveCursor(13, 19);
+  con.printText("１．新馬・未勝利　２．500万下 　３．900万下", LineEnd::End);
+  if (k == 1) {
+    con.moveCursor(15, 19);
+    con.printText("４．1500万下　　　５．オープン  ６．休養等", LineEnd::End);
+    con.setColour(7);
+    con.moveCursor(19, 6);
+    con.printText("    　　 　　前走から今回のレースが３カ月以上開いた場合、", LineEnd::End);
+    con.moveCursor(21, 6);
+    con.printText("     　　　　または戦績がない場合は、「６．休養等」を選択", LineEnd::End);
+  } else {
+    con.moveCursor(15, 19);
+    con.printText("４．1500万下　　　５．オープン  ６．未出走", LineEnd::End);
+    con.setColour(7);
+    con.moveCursor(19, 6);
+    con.printText(" 　　    　　戦績がない場合、及び地方競馬からの転入馬に対", LineEnd::End);
+    con.moveCursor(21, 6);
+    con.printText("  　　　     しては、「６．未出走」を選択", LineEnd::End);
+  }
+  con.setColour(0);
+}
+
+Figure askClass(console::Console& con, Figure horse, Figure k) {
+  for (;;) {
+    con.clearText();
+    con.playTone(300, 2);
+    printEntryHeader(con, horse, k);
+    printClassMenu(con, k);
+    con.moveCursor(11, 34);
+    con.printText("出走クラスは", LineEnd::End);
+    // Compared byte by byte: of the keys only the digits 1 to 6 pass.
+    const std::string key = con.waitKey();
+    if (key < "1" || key > "6") continue;
+    con.playTone(600, 1);
+    return static_cast<Figure>(key[0] - '0');
+  }
+}
+
+template <typename Accept>
+Figure askFigure(console::Console& con, Figure horse, Figure k, const char* prompt, Accept accept) {
+  for (;;) {
+    con.clearText();
+    con.playTone(300, 2);
+    printEntryHeader(con, horse, k);
+    con.moveCursor(11, 32);
+    const Figure value = con.readNumber(prompt);
+    if (!accept(value)) continue;
+    con.playTone(600, 1);
+    return value;
+  }
+}
+
+}  // namespace
+
+void enterPastRace(console::Console& con, RaceState& race, Figure horse, Figure k) {
+  const int h = raceflow::recordNumber(horse);
+  raceflow::PastRace& record = race.horse(h).pastRace(raceflow::recordNumber(k));
+  record.pastClass = askClass(con, horse, k);
+  if (record.pastClass == 6) {
+    record.fieldSize = 0;
+    record.finish = 0;
+    record.popularity = 0;
+  } else {
+    record.fieldSize = askFigure(con, horse, k, "出走頭数は",
+                                 [](Figure v) { return v >= 6 && v <= 18; });
+    const Figure field = record.fieldSize;
+    auto withinField = [field](Figure v) { return v >= 1 && v <= field; };
+    record.popularity = askFigure(con, horse, k, "何番人気でしたか", withinField);
+    record.finish = askFigure(con, horse, k, "何着でしたか", withinField);
+  }
+  record.restFlag = record.pastClass == 6 ? 1.0f : 0.0f;
+  updateRestCount(race, h);
+}
+
+void updateRestCount(RaceState& race, int horse) {
+  raceflow::HorseRecord& record = race.horse(horse);
+  record.restCount =
+      record.pastRace(1).restFlag + record.pastRace(2).restFlag + record.pastRace(3).restFlag;
+}
+
+void enterPastRaces(console::Console& con, RaceState& race) {
+  const Figure limit = race.header.runnerCount;
+  for (int h = 1; static_cast<Figure>(h) <= limit; ++h) {
+    con.playTone(800, 2);
+    for (int k = 1; k <= raceflow::kPastRaces; ++k) {
+      con.playTone(300, 1);
+      con.playTone(400, 1);
+      con.playTone(500, 1);
+      enterPastRace(con, race, static_cast<Figure>(h), static_cast<Figure>(k));
+      scorePastRace(race, h, k);
+    }
+    computeHorseIndex(race, h);
+  }
+  con.playTone(400, 1);
+  con.playTone(450, 1);
+  con.playTone(550, 1);
+  con.playTone(700, 1);
+}
+
+void correctPastRace(console::Console& con, RaceState& race) {
+  enterPastRace(con, race, race.correctHorse, race.correctRace);
+  const int h = raceflow::recordNumber(race.correctHorse);
+  scorePastRace(race, h, raceflow::recordNumber(race.correctRace));
+  computeHorseIndex(race, h);
+}
+
+}  // namespace kelvora::form

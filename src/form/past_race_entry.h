@@ -1,0 +1,23 @@
+// Entry of every runner's last three races, and the correction of one of
+// them from the review table.
+#pragma once
+
+#include "console/console.h"
+#include "raceflow/race_state.h"
+
+namespace kelvora::form {
+
+using raceflow::Figure;
+using raceflow::RaceState;
+
+// The runner loop: every runner's three past races, scored, and its index.
+void enterPastRaces(console::Console& con, RaceState& race);
+// The screens of one past race. The numbers are shown as typed; the record
+// written is the one at the nearest whole number.
+void enterPastRace(console::Console& con, RaceState& race, Figure horse, Figure k);
+void updateRestCount(RaceState& race, int horse);
+// Past race correctRace of horse correctHorse asked again, rescored, and the
+// horse's index computed again.
+void correctPastRace(console::Console& con, RaceState& race);
+
+}  // namespace kelvora::form

@@ -1,0 +1,55 @@
+#include "headless/headless_platform.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace kelvora::headless {
+
+HeadlessPlatform::HeadlessPlatform(int inputFd, std::optional<console::Date> date,
+                                   const std::string& tonesPath)
+    : inputFd_(inputFd), date_(date) {
+  if (!tonesPath.empty()) tones_ = std::fopen(tonesPath.c_str(), "w");
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+  if (tones_ != nullptr) std::fclose(tones_);
+}
+
+// The virtual clock does not move while waiting for keys: the key stream is
+// all there is, so a wait only ever ends with the next key or the end.
+std::optional<console::Key> HeadlessPlatform::readKey(int /*timeoutMs*/) {
+  for (;;) {
+    if (std::optional<console::Key> key = decoder_.next(inputEnded_)) return key;
+    if (inputEnded_) throw console::InputEnded{};
+    char buffer[256];
+    const ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      inputEnded_ = true;
+      continue;
+    }
+    decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)));
+  }
+}
+
+void HeadlessPlatform::startTone(int hertz, int ticks) {
+  if (tones_ == nullptr) return;
+  std::fprintf(tones_, "%d %d\n", hertz, ticks);
+  std::fflush(tones_);
+}
+
+void HeadlessPlatform::sleepUntil(console::Nanos time) {
+  if (time > clock_) clock_ = time;
+}
+
+console::Date HeadlessPlatform::today() {
+  if (date_) return *date_;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+}  // namespace kelvora::headless

@@ -1,0 +1,21 @@
+// The headless mode: keys from standard input, no real time, the final
+// screen and the tones written to files.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/platform.h"
+
+namespace kelvora::headless {
+
+struct HeadlessOptions {
+  std::optional<console::Date> date;
+  std::string screenPath;  // empty: no screen file
+  std::string tonesPath;   // empty: no tones file
+};
+
+// Runs the whole program; returns the exit status.
+int runHeadless(const HeadlessOptions& options);
+
+}  // namespace kelvora::headless

@@ -1,0 +1,28 @@
+#include "raceflow/program.h"
+
+#include "console/log_failure.h"
+#include "raceflow/race_loop.h"
+#include "raceflow/title.h"
+#include "racelog/log_file.h"
+
+namespace kelvora::raceflow {
+
+int runProgram(console::Console& con) {
+  racelog::LogFile log;
+  try {
+    showTitle(con);
+    RaceState race;
+    while (runRace(con, race, log)) {
+    }
+    showFarewell(con);
+    log.close();
+  } catch (const console::LogFailure& failure) {
+    con.fatalStop(failure.what());
+    con.finish();
+    return 1;
+  }
+  con.finish();
+  return 0;
+}
+
+}  // namespace kelvora::raceflow

@@ -1,0 +1,45 @@
+#include "review/favourites.h"
+
+#include "raceflow/race_header.h"
+
+namespace kelvora::review {
+
+using console::Figure;
+using console::LineEnd;
+
+void enterFavourites(console::Console& con, raceflow::RaceState& race) {
+  auto& favourites = race.favourites;
+  for (;;) {
+    con.clearText();
+    raceflow::drawEntryFrame(con);
+    con.setColour(0);
+    for (int k = 1; k <= 3;) {
+      con.playTone(300, 2);
+      con.moveCursor(10, 30);
+      con.printText("今回のレースにおける", LineEnd::End);
+      con.moveCursor(12, 29);
+      con.printNumber(static_cast<Figure>(k));
+      con.printText("番人気の馬番は                ", LineEnd::End);
+      con.moveCursor(12, 48);
+      const Figure horse = con.readNumber();
+      favourites[static_cast<size_t>(k)] = horse;
+      if (horse < 1 || horse > race.header.runnerCount) {
+        con.playTone(300, 2);
+        continue;
+      }
+      con.playTone(600, 1);
+      ++k;
+    }
+    // Only once all three are in.
+    if (favourites[1] == favourites[2] || favourites[1] == favourites[3] ||
+        favourites[2] == favourites[3]) {
+      con.moveCursor(14, 22);
+      con.printText("入力ミスです。何かキーを押して下さい。", LineEnd::End);
+      con.waitKey();
+      continue;
+    }
+    return;
+  }
+}
+
+}  // namespace kelvora::review

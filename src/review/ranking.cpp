@@ -1,0 +1,33 @@
+#include "review/ranking.h"
+
+#include <cmath>
+
+namespace kelvora::review {
+namespace {
+
+constexpr int kHighestFloor = 450;
+constexpr int kLowestFloor = -100;
+
+}  // namespace
+
+raceflow::Ranking rankIndices(const raceflow::RaceState& race) {
+  using raceflow::Figure;
+  raceflow::Ranking ranking;
+  int nextRank = 1;
+  for (int v = kHighestFloor; v >= kLowestFloor; --v) {
+    const Figure value = static_cast<Figure>(v);
+    // A runner count typed with a fraction numbers the runners up to its floor.
+    for (int h = 1; h <= raceflow::kMaxHorses && static_cast<Figure>(h) <= race.header.runnerCount;
+         ++h) {
+      if (std::floor(race.horse(h).horseIndex) != value) continue;
+      ranking.rankOfHorse[static_cast<size_t>(h)] = static_cast<Figure>(nextRank);
+      ranking.horseAtRank[static_cast<size_t>(nextRank)] = static_cast<Figure>(h);
+      ++nextRank;
+    }
+  }
+  return ranking;
+}
+
+void rankByIndex(raceflow::RaceState& race) { race.ranking = rankIndices(race); }
+
+}  // namespace kelvora::review

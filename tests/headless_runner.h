@@ -1,0 +1,132 @@
+// Runs the real program in headless mode in a fresh folder of its own and
+// collects what it left: exit status, screen rows, tones and the log's bytes.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kelvora::testing {
+
+struct HeadlessRun {
+  int status = -1;
+  std::vector<std::string> screen;  // rows 1 to 25 at [0] to [24]
+  std::vector<std::string> tones;
+  std::string log;  // raw bytes of KELVORA4.DAT, empty when missing
+  bool logExists = false;
+  std::filesystem::path dir;
+
+  const std::string& row(int r) const { return screen.at(static_cast<size_t>(r - 1)); }
+  // The text of a row from a 1-based column on, counted in Shift_JIS columns.
+  std::string at(int r, int col, int width) const;
+};
+
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+inline std::vector<std::string> readLines(const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+inline std::filesystem::path makeTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kelvora-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+// keys: the bytes on standard input. prepare runs in the folder before the start.
+inline HeadlessRun runHeadless(const std::string& keys, const std::vector<std::string>& extraArgs = {},
+                               const std::function<void(const std::filesystem::path&)>& prepare = {}) {
+  HeadlessRun run;
+  run.dir = makeTempDir();
+  if (prepare) prepare(run.dir);
+  {
+    std::ofstream(run.dir / "keys.bin", std::ios::binary) << keys;
+  }
+  std::string command = "cd '" + run.dir.string() + "' && '" KELVORA_BINARY "' --headless";
+  bool hasDate = false;
+  for (const auto& arg : extraArgs) {
+    if (arg == "--date") hasDate = true;
+    command += " '" + arg + "'";
+  }
+  if (!hasDate) command += " --date 1996-03-10";
+  command += " --screen screen.txt --tones tones.txt < keys.bin > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.screen = readLines(run.dir / "screen.txt");
+  run.screen.resize(25);
+  run.tones = readLines(run.dir / "tones.txt");
+  run.logExists = std::filesystem::exists(run.dir / "KELVORA4.DAT");
+  // A log linked to a device (/dev/full) is not read back.
+  if (std::filesystem::is_regular_file(run.dir / "KELVORA4.DAT")) run.log = readFile(run.dir / "KELVORA4.DAT");
+  return run;
+}
+
+// The row laid out on 80 columns: each column holds its character's UTF-8,
+// "" for the right half of a two-column character, " " past the row's end.
+inline std::vector<std::string> rowColumns(const std::string& text) {
+  std::vector<std::string> columns;
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+    char32_t ch = lead;
+    if (length == 3) {
+      ch = static_cast<char32_t>(((lead & 0x0F) << 12) |
+                                 ((static_cast<unsigned char>(text[i + 1]) & 0x3F) << 6) |
+                                 (static_cast<unsigned char>(text[i + 2]) & 0x3F));
+    }
+    const bool narrow = lead < 0x80 || (ch >= 0xFF61 && ch <= 0xFF9F);
+    columns.push_back(text.substr(i, length));
+    if (!narrow) columns.push_back("");
+    i += length;
+  }
+  while (columns.size() < 80) columns.push_back(" ");
+  return columns;
+}
+
+inline std::string HeadlessRun::at(int r, int col, int width) const {
+  const std::vector<std::string> columns = rowColumns(row(r));
+  std::string out;
+  for (int c = col; c < col + width && c <= static_cast<int>(columns.size()); ++c) {
+    out += columns[static_cast<size_t>(c - 1)];
+  }
+  return out;
+}
+
+// Columns a UTF-8 text takes on the screen.
+inline int columnsOf(const std::string& text) {
+  int columns = 0;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+    char32_t ch = lead;
+    if (length == 3) {
+      ch = static_cast<char32_t>(((lead & 0x0F) << 12) |
+                                 ((static_cast<unsigned char>(text[i + 1]) & 0x3F) << 6) |
+                                 (static_cast<unsigned char>(text[i + 2]) & 0x3F));
+    }
+    columns += (lead < 0x80 || (ch >= 0xFF61 && ch <= 0xFF9F)) ? 1 : 2;
+    i += length;
+  }
+  return columns;
+}
+
+// The screen shows text from row r, column c.
+#define EXPECT_AT(run, r, c, text) EXPECT_EQ((run).at((r), (c), ::kelvora::testing::columnsOf(text)), (text))
+
+}  // namespace kelvora::testing

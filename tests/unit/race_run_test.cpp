@@ -1,0 +1,185 @@
+// Whole runs of the real program in headless mode: title, races, farewell,
+// the log on disk, and the fatal stop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "headless_runner.h"
+#include "race_script.h"
+#include "racelog/cp932.h"
+
+namespace kelvora::testing {
+namespace {
+
+std::string record(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += racelog::toCp932(line) + "\r\n";
+  return bytes;
+}
+
+const std::vector<std::string> kExampleRecord = {
+    "\"1996-03-10 11ﾚｰｽ 500万\"",
+    "\"馬　番\",1,2,3,4,5,6,7,8,9,10",
+    "\"指　数\",45,72,18,60,33,91,-4,27,52,8",
+    "\"買い目\",\" 6 - 2\",\" 6 - 4\",\" 6 - 9\",\" 6 - 1\",\" 2 - 4\"",
+    "\"連対率\",\"63%\"",
+    "\"結　果\"",
+    "\"配　当\"",
+    "\"収　支\"",
+};
+
+TEST(WholeRun, ExampleRaceWritesItsRecordByteForByteAndShowsThePrediction) {
+  const HeadlessRun run = runHeadless(" " + raceKeys(exampleRace()) + "y" + "n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.log, record(kExampleRecord));
+  // The farewell is all that is left on the screen.
+  EXPECT_EQ(run.row(12), std::string(24, ' ') + "毎度御利用、ありがとうございました。");
+  for (int r = 1; r <= 25; ++r) {
+    if (r != 12) {
+      EXPECT_EQ(run.row(r), "") << "row " << r;
+    }
+  }
+}
+
+TEST(WholeRun, PredictionScreenShowsPairsAndRateAtTheirPlaces) {
+  // Input ends at the another-race question: the prediction is still shown.
+  const HeadlessRun run = runHeadless(" " + raceKeys(exampleRace()) + "y");
+  EXPECT_NE(run.status, 0);
+  EXPECT_AT(run, 2, 36, "第 11 レース");
+  EXPECT_AT(run, 4, 30, "ずばり買い目の「馬番」は");
+  const char* pairs[] = {" 6 －  2", " 6 －  4", " 6 －  9", " 6 －  1", " 2 －  4"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(run.row(7 + i), std::string(36, ' ') + pairs[i]) << "row " << 7 + i;
+  }
+  EXPECT_AT(run, 14, 35, "連対確率６３％");
+  EXPECT_AT(run, 23, 26, "他のレースを予想しますか？（Y/N）");
+  EXPECT_AT(run, 25, 1, " Kelvora　Ver4.2");
+  // The record is complete on disk before the question is answered.
+  EXPECT_EQ(run.log, record(kExampleRecord));
+}
+
+TEST(WholeRun, NoPredictionShowsTheMessageAndWritesSevenLines) {
+  RaceScript race = restingRace(7);
+  race.raceNumber = "";
+  race.favourites = {"3", "3.4", "5"};
+  const HeadlessRun run = runHeadless(" " + raceKeys(race) + "y");
+  EXPECT_AT(run, 2, 36, "第 0 レース");
+  EXPECT_AT(run, 8, 34, "今回のレースは");
+  EXPECT_AT(run, 10, 34, "予想できません。");
+  EXPECT_EQ(run.row(7), "");
+  EXPECT_EQ(run.row(9), "");
+  EXPECT_EQ(run.row(11), "");
+  EXPECT_AT(run, 14, 35, "連対確率？％");
+  EXPECT_EQ(run.log, record({"\"1996-03-10 0ﾚｰｽ 500万\"", "\"馬　番\",1,2,3,4,5,6,7",
+                             "\"指　数\",0,0,0,0,0,0,0", "\"連対率\",\"?%\"", "\"結　果\"",
+                             "\"配　当\"", "\"収　支\""}));
+}
+
+TEST(WholeRun, SecondRaceStartsFromZeroAndAppendsItsRecord) {
+  RaceScript second = restingRace(7);
+  second.raceNumber = "-5";
+  second.raceClass = '5';
+  second.runnerCount = "7.5";
+  const HeadlessRun run =
+      runHeadless(" " + raceKeys(exampleRace()) + "y" + "xq1\x1b\ry" + raceKeys(second) + "y" + "N",
+                  {"--date", "2001-12-09"});
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> expected = kExampleRecord;
+  expected[0] = "\"2001-12-09 11ﾚｰｽ 500万\"";
+  // A runner count with a fraction leaves out the numbers and indices.
+  for (const char* line : {"\"2001-12-09-5ﾚｰｽ ｵｰﾌﾟﾝ\"",
+                           "\"買い目\",\" 1 - 2\",\" 1 - 3\",\" 1 - 4\",\" 1 - 5\",\" 2 - 3\"",
+                           "\"連対率\",\"60%\"", "\"結　果\"", "\"配　当\"", "\"収　支\""}) {
+    expected.push_back(line);
+  }
+  EXPECT_EQ(run.log, record(expected));
+}
+
+TEST(WholeRun, InputEndingAtTheTitleLeavesTheTitleAndNoLog) {
+  const HeadlessRun run = runHeadless("");
+  EXPECT_NE(run.status, 0);
+  EXPECT_FALSE(run.logExists);
+  EXPECT_AT(run, 3, 25, "　　【 競馬予想支援ソフト】　　");
+  EXPECT_AT(run, 20, 9, " Ｖｅｒ４．２");
+  EXPECT_AT(run, 23, 29, "Ｈｉｔ　Ａｎｙ　Ｋｅｙ");
+}
+
+TEST(WholeRun, LogExistsAfterTheFirstResetEvenWithNothingWritten) {
+  const HeadlessRun run = runHeadless("\r");
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(run.logExists);
+  EXPECT_EQ(run.log, "");
+  // The title key is not taken as the race number.
+  EXPECT_AT(run, 10, 26, "第何レースですか（半角英数）");
+  EXPECT_AT(run, 10, 54, "? ");
+}
+
+TEST(WholeRun, OldLogLinesStayAndTheRecordFollowsThem) {
+  const HeadlessRun run = runHeadless(" " + raceKeys(exampleRace()) + "yn", {},
+                                      [](const std::filesystem::path& dir) {
+                                        std::ofstream(dir / "KELVORA4.DAT", std::ios::binary) << "old\r\n";
+                                      });
+  EXPECT_EQ(run.log, "old\r\n" + record(kExampleRecord));
+}
+
+struct FatalCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> prepare;
+  std::string keys;
+  const char* message;
+};
+
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
+
+class FatalStop : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(FatalStop, EndsTheRunWithItsMessage) {
+  const FatalCase& c = GetParam();
+  const HeadlessRun run = runHeadless(c.keys, {}, c.prepare);
+  EXPECT_NE(run.status, 0);
+  bool found = false;
+  for (int r = 1; r <= 24; ++r) {
+    if (run.row(r) == c.message) {
+      found = true;
+      EXPECT_EQ(run.row(r + 1), "何かキーを押してください");
+    }
+  }
+  EXPECT_TRUE(found) << "no line reads " << c.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LogFailures, FatalStop,
+    ::testing::Values(
+        FatalCase{"LogIsAFolder",
+                  [](const std::filesystem::path& dir) { std::filesystem::create_directory(dir / "KELVORA4.DAT"); },
+                  " x", "パス名が不適切です(ERR=75)"},
+        FatalCase{"LinkIntoAMissingFolder",
+                  [](const std::filesystem::path& dir) {
+                    std::filesystem::create_symlink(dir / "missing" / "log", dir / "KELVORA4.DAT");
+                  },
+                  " x", "パス名が不適切です(ERR=75)"},
+        FatalCase{"DiskFull",
+                  [](const std::filesystem::path& dir) {
+                    std::filesystem::create_symlink("/dev/full", dir / "KELVORA4.DAT");
+                  },
+                  " " + raceKeys(restingRace(7)) + "y" + "x", "ディスクに書き込むスペースがありません(ERR=61)"}),
+    [](const ::testing::TestParamInfo<FatalCase>& param) { return std::string(param.param.name); });
+
+TEST(CommandLine, HelpAndUnknownOptions) {
+  const std::filesystem::path dir = makeTempDir();
+  const std::string out = (dir / "out.txt").string();
+  const std::string err = (dir / "err.txt").string();
+  int raw = std::system(("'" KELVORA_BINARY "' --help > '" + out + "' 2> '" + err + "'").c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  EXPECT_NE(readFile(out).find("--headless"), std::string::npos);
+
+  for (const char* args : {"--bogus", "--headless --date 1996-02-30", "--sound loud", "--screen x"}) {
+    raw = std::system(("'" KELVORA_BINARY "' " + std::string(args) + " < /dev/null > '" + out + "' 2> '" + err + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2) << args;
+    const std::string message = readFile(err);
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << args << ": " << message;
+  }
+}
+
+}  // namespace
+}  // namespace kelvora::testing
