@@ -1,6 +1,6 @@
 // A scripted machine for console tests: keys queued in advance, each with the
 // moment it is typed, a virtual clock, tones recorded with their start times,
-// and a fixed date. Once the script has no key left, a wait for one throws
+// and a fixed date. Once the script has no key left, asking for one throws
 // console::InputEnded, as the headless front end does at the end of its input.
 #pragma once
 
@@ -15,7 +15,7 @@
 #include "console/key.h"
 #include "console/platform.h"
 #include "console/screen.h"
-#include "console/text_width.h"
+#include "headless/key_decoder.h"
 
 namespace kelvora::tests {
 
@@ -28,9 +28,13 @@ class FakePlatform : public console::Platform {
     bool operator==(const Tone&) const = default;
   };
 
-  // Each character of the UTF-8 text is one key.
-  FakePlatform& type(std::string_view text) {
-    for (char32_t ch : console::decodeUtf8(text)) add(console::Key::character(ch));
+  // The bytes a terminal sends, decoded as the headless front end decodes
+  // its input: each UTF-8 character one key, "\n" or "\r" Return, "\x7f"
+  // Backspace, "\x1b[D" Left, so the same key scripts serve both.
+  FakePlatform& type(std::string_view bytes) {
+    headless::KeyDecoder decoder;
+    decoder.feed(bytes);
+    while (std::optional<console::Key> key = decoder.next(true)) add(*key);
     return *this;
   }
   FakePlatform& press(console::Key::Kind kind) {

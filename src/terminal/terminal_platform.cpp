@@ -131,8 +131,7 @@ TerminalPlatform::TerminalPlatform(audio::ToneSink& sink, std::optional<console:
     bkgdset(static_cast<chtype>(COLOR_PAIR(pairOf(blankInk(0), 0))) | ' ');
   }
   halfBlocks_ = colours_ && widths_.halfBlock == AmbiguousWidth::Narrow;
-  overlays_ = capability("cup") != nullptr && capability("sc") != nullptr &&
-              capability("rc") != nullptr;
+  overlays_ = capability("cup") != nullptr;
   alternateScreen_ = capability("smcup") != nullptr;
   curs_set(0);
   for (console::CellLook& look : looks_) look = console::CellLook{};
@@ -170,12 +169,10 @@ void TerminalPlatform::paint() {
     }
   }
   forgetOverlaysOnChangedRows(overlays);
-  if (cursorVisible_) {
-    move(cursor_.row - 1, cursor_.col - 1);
-    curs_set(1);
-  } else {
-    curs_set(0);
-  }
+  // The cursor stands at the model's cursor even while hidden, so that
+  // the overlays know where to put it back.
+  move(cursor_.row - 1, cursor_.col - 1);
+  curs_set(cursorVisible_ ? 1 : 0);
   refresh();
   writeOverlays(overlays);
   shownOverlays_ = std::move(overlays);
@@ -208,8 +205,8 @@ void TerminalPlatform::paintCell(int row, int col, const console::CellLook& look
         for (int i = 0; i < look.width; ++i) putCell(row, col + i, L' ', ink, paper, false, look.filled);
         overlays.push_back({row, col, fit.text, ink, paper, look.blink, look.filled});
       } else {
-        // Without cursor save and restore: the glyph and a blank, right
-        // wherever ambiguous characters are one column wide.
+        // Without cursor addressing: the glyph and a blank, right wherever
+        // ambiguous characters are one column wide.
         putCell(row, col, static_cast<wchar_t>(glyph), ink, paper, look.blink, look.filled);
         putCell(row, col + 1, L' ', ink, paper, false, look.filled);
       }
@@ -250,9 +247,10 @@ void TerminalPlatform::forgetOverlaysOnChangedRows(const std::vector<Overlay>& o
 }
 
 // After ncurses has drawn its blanks, each overlaid glyph is written at its
-// cell with its own attributes, between a cursor save and restore. The
-// attributes are reset afterwards and ncurses is told so, since its idea of
-// them would otherwise be wrong.
+// cell with its own attributes. No cursor save and restore: some terminals
+// keep a single saved cursor, which the alternate screen needs at the end.
+// The cursor goes back to where ncurses left it, and the attributes are
+// reset with ncurses told so, as its idea of them would be wrong otherwise.
 void TerminalPlatform::writeOverlays(const std::vector<Overlay>& overlays) {
   if (overlays.empty()) return;
   const char* cup = capability("cup");
@@ -260,7 +258,6 @@ void TerminalPlatform::writeOverlays(const std::vector<Overlay>& overlays) {
   const char* setaf = capability("setaf");
   const char* setab = capability("setab");
   std::fflush(stdout);
-  putCapability(capability("sc"));
   for (const Overlay& o : overlays) {
     putp(tiparm(cup, o.row, o.col));
     putCapability(sgr0);
@@ -274,7 +271,7 @@ void TerminalPlatform::writeOverlays(const std::vector<Overlay>& overlays) {
     std::fputs(encodeForTerminal(o.text).c_str(), stdout);
   }
   putCapability(sgr0);
-  putCapability(capability("rc"));
+  putp(tiparm(cup, cursor_.row - 1, cursor_.col - 1));
   vid_puts(A_NORMAL, 0, nullptr, putStdout);
   std::fflush(stdout);
 }

@@ -27,6 +27,9 @@ const std::string kKeyPrompt = "Ｈｉｔ　Ａｎｙ　Ｋｅｙ";
 
 bool isBoxDrawing(uint32_t ch) { return ch >= 0x2500 && ch <= 0x257F; }
 
+// libvterm keeps no colours of its own for the right half of a wide character.
+bool isRightHalf(const VTermScreenCell& c) { return c.chars[0] == 0xFFFFFFFF; }
+
 // Whether the text stands at (row, col), in the columns the system gives it.
 bool shows(const VtermSession& s, int row, int col, const std::string& text) {
   return s.text(row, col, modelWidth(fromUtf8(text))) == text;
@@ -34,7 +37,14 @@ bool shows(const VtermSession& s, int row, int col, const std::string& text) {
 
 bool titleShown(const VtermSession& s) { return shows(s, 23, 29, kKeyPrompt); }
 
-bool bannerShown(const VtermSession& s) { return shows(s, 25, 1, " Kelvora　Ver4.2"); }
+// The whole bottom row in cyan, with the name at its left end.
+bool bannerShown(const VtermSession& s) {
+  for (int col = 1; col <= 80; ++col) {
+    const VTermScreenCell c = s.cell(25, col);
+    if (!isRightHalf(c) && paperOf(c) != kCyan) return false;
+  }
+  return shows(s, 25, 1, " Kelvora　Ver4.2");
+}
 
 std::string screenOf(const VtermSession& s) { return "screen:\n" + s.dump(); }
 
@@ -84,38 +94,51 @@ TEST(TerminalTitle, ShowsCaptionBlinkingPromptAndCyanPanel) {
 // Every character stands in the column the model gives it, two-column ones
 // in exactly two columns, including those the C library counts as one
 // (the line-drawing characters of the logo).
-TEST(TerminalTitle, EveryCharacterLandsInItsModelColumns) {
-  const std::vector<std::u32string> model = modelTitleRows();
-  ASSERT_EQ(model.size(), 25u);
-  VtermSession s;
-  ASSERT_TRUE(s.waitFor([&] { return titleShown(s); })) << screenOf(s);
-  int overlaid = 0;
+// Where the terminal differs from the model's rows; empty when it shows them.
+std::string differences(const VtermSession& s, const std::vector<std::u32string>& model,
+                        int* overlaid) {
+  std::ostringstream out;
   for (int row = 1; row <= 25; ++row) {
     int col = 1;
     for (char32_t ch : model[static_cast<size_t>(row - 1)]) {
       const int width = modelWidth(std::u32string(1, ch));
       const VTermScreenCell lead = s.cell(row, col);
-      if (ch == U' ') {
-        EXPECT_TRUE(lead.chars[0] == 0 || lead.chars[0] == U' ' || lead.chars[0] == U'▀')
-            << "row " << row << " col " << col << "\n" << screenOf(s);
-      } else {
-        EXPECT_EQ(lead.chars[0], static_cast<uint32_t>(ch)) << "row " << row << " col " << col;
+      const bool blank = lead.chars[0] == 0 || lead.chars[0] == U' ' || lead.chars[0] == U'▀';
+      if (ch == U' ' ? !blank : lead.chars[0] != static_cast<uint32_t>(ch)) {
+        out << "row " << row << " col " << col << ": U+" << std::hex << lead.chars[0] << std::dec
+            << "\n";
       }
-      if (width == 2) {
+      if (width == 2 && ch != U' ') {
         const uint32_t right = s.cell(row, col + 1).chars[0];
         if (lead.width == 1) {
-          ++overlaid;
-          // Drawn over two blanks: the second column is blank or carries
+          ++*overlaid;
+          // Written over two blanks: the second column is blank or carries
           // the stroke on.
-          EXPECT_TRUE(right == 0 || right == U' ' || isBoxDrawing(right))
-              << "row " << row << " col " << col + 1;
-        } else {
-          EXPECT_EQ(lead.width, 2) << "row " << row << " col " << col;
+          if (right != 0 && right != U' ' && !isBoxDrawing(right)) {
+            out << "row " << row << " col " << col + 1 << ": right half U+" << std::hex << right
+                << std::dec << "\n";
+          }
+        } else if (lead.width != 2) {
+          out << "row " << row << " col " << col << ": width " << int{lead.width} << "\n";
         }
       }
       col += width;
     }
   }
+  return out.str();
+}
+
+// Every character stands in the column the model gives it, two-column ones
+// in exactly two columns, including those the C library counts as one
+// (the line-drawing characters of the logo).
+TEST(TerminalTitle, EveryCharacterLandsInItsModelColumns) {
+  const std::vector<std::u32string> model = modelTitleRows();
+  ASSERT_EQ(model.size(), 25u);
+  VtermSession s;
+  int overlaid = 0;
+  s.waitFor([&] { return titleShown(s) && differences(s, model, &overlaid).empty(); });
+  overlaid = 0;
+  EXPECT_EQ(differences(s, model, &overlaid), "") << screenOf(s);
   EXPECT_GT(overlaid, 0);
   // A stroke that goes right is carried on through the second column.
   EXPECT_EQ(s.cell(10, 4).chars[0], U'┣');
@@ -160,11 +183,11 @@ TEST(TerminalTitle, WideOrSilentTerminalGetsGlyphsWithoutFill) {
     SessionOptions options;
     options.replyFilter = c.filter;
     VtermSession s(options);
-    ASSERT_TRUE(s.waitFor([&] { return titleShown(s); })) << screenOf(s);
+    ASSERT_TRUE(s.waitFor([&] { return titleShown(s) && s.cell(10, 6).chars[0] == U'┛'; }))
+        << screenOf(s);
     EXPECT_TRUE(shows(s, 3, 25, kCaption));
     EXPECT_EQ(s.cell(10, 4).chars[0], U'┣');
     EXPECT_EQ(s.cell(10, 5).chars[0], 0u);
-    EXPECT_EQ(s.cell(10, 6).chars[0], U'━');
     const VTermScreenCell shadow = s.cell(17, 40);
     EXPECT_EQ(shadow.chars[0], 0u);
     EXPECT_EQ(paperOf(shadow), kCyan);
@@ -194,10 +217,11 @@ TEST(TerminalRun, AnyKeyLeadsToTheBannerInReverseCyan) {
   EXPECT_EQ(s.text(25, 2, 7), "Kelvora");
   for (int col = 1; col <= 80; ++col) {
     const VTermScreenCell c = s.cell(25, col);
+    if (isRightHalf(c)) continue;
     EXPECT_EQ(paperOf(c), kCyan) << "col " << col;
     // Reverse is painted as black on the colour, not left to the terminal.
     EXPECT_FALSE(c.attrs.reverse) << "col " << col;
-    if (c.chars[0] != 0 && c.chars[0] != U' ' && c.chars[0] != 0xFFFFFFFF) {
+    if (c.chars[0] != 0 && c.chars[0] != U' ') {
       EXPECT_EQ(inkOf(c), kBlack) << "col " << col;
     }
   }
@@ -211,9 +235,9 @@ TEST(TerminalRun, EditingKeysReachTheNumberReader) {
   ASSERT_TRUE(s.waitFor([&] { return titleShown(s); })) << screenOf(s);
   s.type(U" ");
   ASSERT_TRUE(s.waitFor([&] { return bannerShown(s) && s.cursorVisible(); })) << screenOf(s);
-  // The prompt ends in "? ": find where the answer goes.
-  const std::string row = s.rowText(10);
-  ASSERT_NE(row.find("? "), std::string::npos) << screenOf(s);
+  // The prompt ends in "? ", the answer follows.
+  const std::string row = s.rowText(10) + " ";
+  ASSERT_EQ(row.substr(row.size() - 2), "? ") << screenOf(s);
   s.type(U"123");
   s.press(VTERM_KEY_LEFT);
   s.press(VTERM_KEY_BACKSPACE);
@@ -222,7 +246,7 @@ TEST(TerminalRun, EditingKeysReachTheNumberReader) {
   EXPECT_TRUE(s.waitFor([&] { return s.rowText(10) == row + "1４"; })) << screenOf(s);
   s.press(VTERM_KEY_ENTER);
   // Accepted: the next entry screen replaces the prompt.
-  EXPECT_TRUE(s.waitFor([&] { return s.rowText(10).find("? ") == std::string::npos; }))
+  EXPECT_TRUE(s.waitFor([&] { return s.rowText(10).find("?") == std::string::npos; }))
       << screenOf(s);
 }
 
@@ -275,8 +299,14 @@ TEST(TerminalRun, LastScreenStaysVisibleAfterTheEnd) {
   const std::string keyPrompt = "何かキーを押してください";
   ASSERT_TRUE(s.waitFor([&] { return s.dump().find(keyPrompt) != std::string::npos; }))
       << screenOf(s);
-  s.type(U"x");
-  EXPECT_EQ(s.waitForExit(), 1);
+  // Keys typed during the short pause before the key wait are dropped: type
+  // until one is taken.
+  std::optional<int> status;
+  for (int i = 0; i < 50 && !status; ++i) {
+    s.type(U"x");
+    status = s.waitForExit(100ms);
+  }
+  EXPECT_EQ(status, 1);
   EXPECT_FALSE(s.altScreen());
   EXPECT_NE(s.dump().find(keyPrompt), std::string::npos) << screenOf(s);
   EXPECT_NE(s.dump().find("(ERR="), std::string::npos) << screenOf(s);

@@ -116,6 +116,7 @@ VtermSession::Pumped VtermSession::pump(int ms) {
     closed_ = true;
     return Pumped::Closed;
   }
+  output_.append(buffer, static_cast<size_t>(n));
   vterm_input_write(vt_, buffer, static_cast<size_t>(n));
   vterm_screen_flush_damage(screen_);
   sendReplies();
@@ -151,14 +152,14 @@ std::optional<int> VtermSession::waitForExit(std::chrono::milliseconds patience)
   while (!status_) {
     int status = 0;
     if (::waitpid(child_, &status, WNOHANG) == child_) {
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
       break;
     }
     if (Clock::now() >= deadline) return std::nullopt;
     if (pump(std::min(msUntil(deadline), 20)) == Pumped::Closed &&
         ::waitpid(child_, &status, 0) == child_) {
       // Its side closed when it ended: only the status was left to come.
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
   }
   // Whatever it wrote last.

@@ -46,8 +46,8 @@ class VtermSession {
   // Follows the program's output until the predicate holds; false when it
   // did not within the time (or the program ended without it holding).
   bool waitFor(const std::function<bool()>& holds, std::chrono::milliseconds patience = kPatience);
-  // The exit status once the program has ended (128 + n for a death by
-  // signal n), nullopt when it did not end in time.
+  // The exit status once the program has ended (-n for a death by signal
+  // n), nullopt when it did not end in time.
   std::optional<int> waitForExit(std::chrono::milliseconds patience = kPatience);
 
   void type(std::u32string_view text);
@@ -64,6 +64,8 @@ class VtermSession {
   // The whole screen as rows, for failure messages.
   std::string dump() const;
 
+  // Every byte the program wrote.
+  const std::string& output() const { return output_; }
   bool altScreen() const { return altScreen_; }
   bool everAltScreen() const { return everAltScreen_; }
   bool cursorVisible() const { return cursorVisible_; }
@@ -83,6 +85,7 @@ class VtermSession {
   int master_ = -1;
   pid_t child_ = -1;
   std::optional<int> status_;
+  std::string output_;
   bool closed_ = false;
   bool altScreen_ = false;
   bool everAltScreen_ = false;

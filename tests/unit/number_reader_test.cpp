@@ -180,6 +180,14 @@ TEST(NumberReader, FullWidthCharactersTakeTwoColumnsWhileEditing) {
   EXPECT_EQ(console.screen().cell(1, 8).kind, CellKind::Single);
 }
 
+// Scripts are the bytes a terminal would send, as for the headless runs.
+TEST(NumberReader, ScriptsTypedAsTerminalBytes) {
+  FakePlatform platform;
+  platform.type("1\x1b[D2\x7f" "3\n");  // 1, Left, 2, Backspace, 3, Return
+  Console console(platform);
+  EXPECT_EQ(console.readNumber(), 31);
+}
+
 TEST(NumberReader, PromptEchoAndMessagesAreInTheCurrentColour) {
   FakePlatform platform;
   platform.enter("1a").enter("12");
@@ -254,6 +262,24 @@ TEST(ConsoleServices, TonesWaitForEachOtherWithTheScreenShown) {
 
   console.finish();
   EXPECT_EQ(platform.now(), ticksToNanos(2) + ticksToNanos(1));
+}
+
+TEST(ConsoleServices, FinishKeepsTheTextClearsThePlaneAndShowsTheCursor) {
+  FakePlatform platform;
+  Console console(platform);
+  console.fillBox({0, 0}, {639, 399}, 11);
+  console.printText("さようなら");
+  int presents = 0;
+  platform.onPresent = [&](const Screen& screen) {
+    ++presents;
+    EXPECT_EQ(screen.rowText(1), "さようなら");
+    EXPECT_EQ(screen.dot({320, 200}), 0);
+    EXPECT_TRUE(screen.cursorVisible());
+  };
+
+  console.finish();
+
+  EXPECT_EQ(presents, 1);
 }
 
 TEST(ConsoleServices, DateTextIsYearMonthDay) {

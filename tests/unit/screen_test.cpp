@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kelvora::console {
@@ -37,10 +38,9 @@ std::string kindMask(const Screen& screen, int row, int cols) {
   return mask;
 }
 
-void expectCursor(const Screen& screen, int row, int col) {
-  EXPECT_EQ(screen.cursor().row, row);
-  EXPECT_EQ(screen.cursor().col, col);
-}
+// (row, column), comparable in one expectation.
+using Pos = std::pair<int, int>;
+Pos cursorOf(const Screen& screen) { return {screen.cursor().row, screen.cursor().col}; }
 
 TEST(ScreenClear, EachClearTouchesItsOwnLayers) {
   struct Case {
@@ -72,7 +72,7 @@ TEST(ScreenClear, EachClearTouchesItsOwnLayers) {
     EXPECT_EQ(screen.rowText(25), c.bottomBlanked ? "" : "banner");
     EXPECT_EQ(screen.dot({639, 399}), c.planeCleared ? 0 : kCyan);
     EXPECT_EQ(screen.dot({0, 0}), c.planeCleared ? 0 : kCyan);
-    expectCursor(screen, 1, 1);
+    EXPECT_EQ(cursorOf(screen), Pos(1, 1));
     EXPECT_EQ(screen.colour(), 4);
     if (c.bottomBlanked) {
       // A blanked cell is a plain white blank, so it shows the plane.
@@ -86,13 +86,13 @@ TEST(ScreenLineEnd, RowsOneTo23MoveDownAndRow25StaysPut) {
   Screen screen;
   for (int row = 1; row <= 23; ++row) {
     screen.moveCursor(row, 7);
-    screen.printText("x", LineEnd::End);
-    expectCursor(screen, row + 1, 1);
+    screen.printText(std::to_string(row), LineEnd::End);
+    EXPECT_EQ(cursorOf(screen), Pos(row + 1, 1));
   }
   printAt(screen, 25, 1, "banner", kCyan);
   screen.printText("", LineEnd::End);
-  expectCursor(screen, 25, 1);
-  EXPECT_EQ(screen.rowText(1), "      x");  // nothing scrolled
+  EXPECT_EQ(cursorOf(screen), Pos(25, 1));
+  EXPECT_EQ(screen.rowText(1), "      1");  // nothing scrolled
   EXPECT_EQ(screen.rowText(25), "banner");
 }
 
@@ -105,7 +105,7 @@ TEST(ScreenLineEnd, Row24ScrollsTheTextAreaButNotRow25OrThePlane) {
   screen.moveCursor(24, 7);
   screen.printText("!", LineEnd::End);
 
-  expectCursor(screen, 24, 1);
+  EXPECT_EQ(cursorOf(screen), Pos(24, 1));
   EXPECT_EQ(screen.rowText(1), "row 2");
   EXPECT_EQ(screen.rowText(23), "row 24!");
   EXPECT_EQ(screen.cell(23, 1).colour, 24 % 8);  // cells move with their colours
@@ -117,16 +117,16 @@ TEST(ScreenLineEnd, Row24ScrollsTheTextAreaButNotRow25OrThePlane) {
 TEST(ScreenWrap, The80thColumnLeavesTheWrapPendingUntilTheNextCharacter) {
   Screen screen;
   printAt(screen, 2, 1, std::string(80, 'a'));
-  expectCursor(screen, 2, 80);
+  EXPECT_EQ(cursorOf(screen), Pos(2, 80));
   EXPECT_EQ(screen.rowText(3), "");
   screen.printText("b");
   EXPECT_EQ(screen.rowText(3), "b");
-  expectCursor(screen, 3, 2);
+  EXPECT_EQ(cursorOf(screen), Pos(3, 2));
 
   // A line end after the 80th column moves down one row, not two.
   printAt(screen, 5, 1, std::string(80, 'c'));
   screen.printText("", LineEnd::End);
-  expectCursor(screen, 6, 1);
+  EXPECT_EQ(cursorOf(screen), Pos(6, 1));
 
   // On row 24 the wrap scrolls like a line end.
   printAt(screen, 24, 1, std::string(81, 'd'));
@@ -143,7 +143,7 @@ TEST(ScreenWrap, TwoColumnCharacterAtColumn80GoesToTheNextRowWhole) {
   EXPECT_EQ(screen.cell(3, 80).kind, CellKind::Single);
   EXPECT_EQ(screen.rowText(4), "漢");
   EXPECT_EQ(kindMask(screen, 4, 3), "LT.");
-  expectCursor(screen, 4, 3);
+  EXPECT_EQ(cursorOf(screen), Pos(4, 3));
 
   // At column 79 it still fits.
   printAt(screen, 6, 79, "字");
@@ -177,7 +177,7 @@ TEST(ScreenPrintNumber, EndsTheLineFirstWhenItsTextDoesNotFit) {
   printAt(screen, 5, 1, std::string(80, 'a'));
   screen.printNumber(-3, LineEnd::End);
   EXPECT_EQ(screen.rowText(6), "-3");
-  expectCursor(screen, 7, 1);
+  EXPECT_EQ(cursorOf(screen), Pos(7, 1));
 }
 
 TEST(ScreenPrintNumber, ItemsOnOneRowReadWithTheirBlanks) {
@@ -188,7 +188,7 @@ TEST(ScreenPrintNumber, ItemsOnOneRowReadWithTheirBlanks) {
   screen.printNumber(1);
   screen.printText("走前のデータ入力", LineEnd::End);
   EXPECT_EQ(screen.rowText(1), "馬番 3 の 1 走前のデータ入力");
-  expectCursor(screen, 2, 1);
+  EXPECT_EQ(cursorOf(screen), Pos(2, 1));
 }
 
 TEST(ScreenPrintBlanks, CountIsTakenModulo80AndNegativePrintsNone) {
@@ -208,7 +208,7 @@ TEST(ScreenPrintBlanks, CountIsTakenModulo80AndNegativePrintsNone) {
     screen.moveCursor(1, 1);
     screen.printBlanks(c.count);
     EXPECT_EQ(screen.rowText(1), c.text);
-    expectCursor(screen, 1, c.col);
+    EXPECT_EQ(cursorOf(screen), Pos(1, c.col));
   }
 }
 
@@ -330,6 +330,42 @@ TEST(ScreenPlane, BoxesIncludeTheirEdges) {
     EXPECT_EQ(screen.dot(d), kCyan) << d.x << "," << d.y;
   }
   EXPECT_EQ(screen.dot({32, 42}), 0);  // the inside stays
+}
+
+// Front ends repaint only when the version grows, so every visible change
+// must make it grow.
+TEST(ScreenVersion, GrowsWithEveryVisibleChange) {
+  using Step = void (*)(Screen&);
+  struct Case {
+    const char* name;
+    Step prepare;
+    Step change;
+  };
+  const Step nothing = [](Screen&) {};
+  const Case cases[] = {
+      {"text", nothing, [](Screen& s) { s.printText("a"); }},
+      {"blank over text", nothing, [](Screen& s) { s.moveCursor(1, 1); s.printBlanks(1); }},
+      {"colour of a cell", nothing, [](Screen& s) { s.moveCursor(1, 1); s.setColour(4); s.printText("x"); }},
+      {"dot", nothing, [](Screen& s) { s.fillBox({5, 5}, {5, 5}, 7); }},
+      {"clearText", nothing, [](Screen& s) { s.clearText(); }},
+      {"clearGraphics", nothing, [](Screen& s) { s.clearGraphics(); }},
+      {"scroll", nothing, [](Screen& s) { s.moveCursor(24, 1); s.endLine(); }},
+      {"cursor shown", nothing, [](Screen& s) { s.setCursorVisible(true); }},
+      {"shown cursor moved", [](Screen& s) { s.setCursorVisible(true); },
+       [](Screen& s) { s.moveCursor(3, 3); }},
+      {"shown cursor at a line end", [](Screen& s) { s.setCursorVisible(true); },
+       [](Screen& s) { s.endLine(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    printAt(screen, 1, 1, "x");
+    screen.fillBox({0, 0}, {3, 3}, kCyan);
+    c.prepare(screen);
+    const std::uint64_t before = screen.version();
+    c.change(screen);
+    EXPECT_GT(screen.version(), before);
+  }
 }
 
 }  // namespace
