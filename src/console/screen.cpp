@@ -142,7 +142,9 @@ void Screen::putChar(char32_t ch) {
   if (width == 1) {
     breakPartners(row_, col_);
     setCell(row_, col_, {ch, colour, CellKind::Single});
-  } else {
+  } else if (const Cell& here = at(row_, col_);
+             here.kind != CellKind::Lead || here.ch != ch || here.colour != colour) {
+    // The same character again over itself changes nothing.
     breakPartners(row_, col_);
     breakPartners(row_, col_ + 1);
     setCell(row_, col_, {ch, colour, CellKind::Lead});

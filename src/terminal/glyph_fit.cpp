@@ -27,13 +27,15 @@ char32_t boxFill(char32_t glyph) {
 }  // namespace
 
 GlyphFit fitGlyph(char32_t glyph, int modelWidth, AmbiguousWidth boxDrawing) {
+  if (glyph == U' ') return {modelWidth == 1 ? GlyphFit::Way::Curses : GlyphFit::Way::Blank, L" "};
   const auto wide = static_cast<wchar_t>(glyph);
-  const int width = glyph == U' ' ? 1 : ::wcwidth(wide);
+  const int width = ::wcwidth(wide);
   if (width == modelWidth) return {GlyphFit::Way::Curses, std::wstring(1, wide)};
   if (width < 1 || width > modelWidth) return {GlyphFit::Way::Blank, {}};
   GlyphFit fit{GlyphFit::Way::Overlay, std::wstring(1, wide)};
   if (boxDrawing == AmbiguousWidth::Narrow) {
-    if (const char32_t fill = boxFill(glyph); fill != U' ') fit.text.push_back(static_cast<wchar_t>(fill));
+    if (const char32_t fill = boxFill(glyph); fill != U' ')
+      fit.text.push_back(static_cast<wchar_t>(fill));
   }
   return fit;
 }

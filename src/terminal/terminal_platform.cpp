@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "terminal/signal_flags.h"
+#include "terminal/terminfo_check.h"
 
 namespace kelvora::terminal {
 namespace {
@@ -30,7 +31,7 @@ constexpr int kEmptyReadsAtEnd = 2;
 constexpr int kEscapeDelayMs = 25;
 
 // The model's colour codes are 4R+2G+B, curses' are 4B+2G+R.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // One pair for every ink on a different paper: 56 pairs, so even a terminal
@@ -44,10 +45,16 @@ short pairOf(int ink, int paper) {
 
 int blankInk(int paper) { return paper == 7 ? 0 : 7; }
 
+console::Nanos steadyNow() {
+  return std::chrono::duration_cast<console::Nanos>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
+// A terminfo string, or nullptr when the terminal has none.
 const char* capability(const char* name) {
   const char* text = tigetstr(name);
   return text == nullptr || text == reinterpret_cast<const char*>(-1) || *text == '\0' ? nullptr
-                                                                                     : text;
+                                                                                       : text;
 }
 
 int putStdout(int c) { return std::putchar(c); }
@@ -70,6 +77,19 @@ std::string encodeForTerminal(std::wstring_view text) {
     }
   }
   return out;
+}
+
+// Milliseconds left until the deadline, rounded up so that a wait for the
+// last fraction of one does not turn into a spin.
+int msUntil(console::Nanos deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - steadyNow());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+bool sameLook(const console::CellLook& a, const console::CellLook& b) {
+  return a.glyph == b.glyph && a.width == b.width && a.trail == b.trail && a.ink == b.ink &&
+         a.paper == b.paper && a.blink == b.blink && a.filled == b.filled &&
+         a.upperPaper == b.upperPaper && a.lowerPaper == b.lowerPaper;
 }
 
 std::optional<Key> characterKey(wint_t ch) {
@@ -101,7 +121,7 @@ std::optional<Key> functionKey(wint_t code) {
 TerminalPlatform::TerminalPlatform(audio::ToneSink& sink, std::optional<console::Date> date,
                                    AmbiguousWidths widths)
     : sink_(sink), date_(date), widths_(widths) {
-  curses_ = newterm(nullptr, stdout, stdin);
+  if (terminfoDescribesTerminal()) curses_ = newterm(nullptr, stdout, stdin);
   if (curses_ == nullptr) {
     const char* term = std::getenv("TERM");
     throw std::runtime_error(std::string("cannot drive this terminal (TERM=") +
@@ -131,10 +151,10 @@ TerminalPlatform::TerminalPlatform(audio::ToneSink& sink, std::optional<console:
     bkgdset(static_cast<chtype>(COLOR_PAIR(pairOf(blankInk(0), 0))) | ' ');
   }
   halfBlocks_ = colours_ && widths_.halfBlock == AmbiguousWidth::Narrow;
-  overlays_ = capability("cup") != nullptr;
+  caps_ = {capability("cup"),   capability("sgr0"),  capability("setaf"),
+           capability("setab"), capability("blink"), capability("rev")};
   alternateScreen_ = capability("smcup") != nullptr;
   curs_set(0);
-  for (console::CellLook& look : looks_) look = console::CellLook{};
 }
 
 TerminalPlatform::~TerminalPlatform() { end(); }
@@ -146,15 +166,30 @@ void TerminalPlatform::end() {
   curses_ = nullptr;
 }
 
+// Only what shows counts: a model that was written over with the same text
+// is not painted again (the glyphs written over ncurses' blanks would be
+// sent anew each time).
 void TerminalPlatform::present(const console::Screen& model) {
+  bool changed = !painted_;
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
-      looks_[static_cast<size_t>((row - 1) * Screen::kCols + col - 1)] = model.look(row, col);
+      console::CellLook& shown = looks_[static_cast<size_t>((row - 1) * Screen::kCols + col - 1)];
+      const console::CellLook look = model.look(row, col);
+      if (!sameLook(look, shown)) {
+        shown = look;
+        changed = true;
+      }
     }
   }
-  cursor_ = model.cursor();
-  cursorVisible_ = model.cursorVisible();
-  paint();
+  const console::TextPos cursor = model.cursor();
+  if (cursor.row != cursor_.row || cursor.col != cursor_.col ||
+      model.cursorVisible() != cursorVisible_) {
+    cursor_ = cursor;
+    cursorVisible_ = model.cursorVisible();
+    changed = true;
+  }
+  if (changed) paint();
+  painted_ = true;
 }
 
 bool TerminalPlatform::fits() const { return LINES >= Screen::kRows && COLS >= Screen::kCols; }
@@ -198,11 +233,13 @@ void TerminalPlatform::paintCell(int row, int col, const console::CellLook& look
       putCell(row, col, static_cast<wchar_t>(glyph), ink, paper, look.blink, look.filled);
       return;
     case GlyphFit::Way::Blank:
-      for (int i = 0; i < look.width; ++i) putCell(row, col + i, L' ', ink, paper, false, look.filled);
+      for (int i = 0; i < look.width; ++i)
+        putCell(row, col + i, L' ', ink, paper, false, look.filled);
       return;
     case GlyphFit::Way::Overlay:
-      if (overlays_) {
-        for (int i = 0; i < look.width; ++i) putCell(row, col + i, L' ', ink, paper, false, look.filled);
+      if (caps_.cup != nullptr) {
+        for (int i = 0; i < look.width; ++i)
+          putCell(row, col + i, L' ', ink, paper, false, look.filled);
         overlays.push_back({row, col, fit.text, ink, paper, look.blink, look.filled});
       } else {
         // Without cursor addressing: the glyph and a blank, right wherever
@@ -236,7 +273,8 @@ void TerminalPlatform::forgetOverlaysOnChangedRows(const std::vector<Overlay>& o
   std::array<bool, Screen::kRows> changed{};
   auto mark = [&](const std::vector<Overlay>& from, const std::vector<Overlay>& in) {
     for (const Overlay& o : from) {
-      if (std::find(in.begin(), in.end(), o) == in.end()) changed[static_cast<size_t>(o.row)] = true;
+      if (std::find(in.begin(), in.end(), o) == in.end())
+        changed[static_cast<size_t>(o.row)] = true;
     }
   };
   mark(shownOverlays_, overlays);
@@ -253,25 +291,21 @@ void TerminalPlatform::forgetOverlaysOnChangedRows(const std::vector<Overlay>& o
 // reset with ncurses told so, as its idea of them would be wrong otherwise.
 void TerminalPlatform::writeOverlays(const std::vector<Overlay>& overlays) {
   if (overlays.empty()) return;
-  const char* cup = capability("cup");
-  const char* sgr0 = capability("sgr0");
-  const char* setaf = capability("setaf");
-  const char* setab = capability("setab");
   std::fflush(stdout);
   for (const Overlay& o : overlays) {
-    putp(tiparm(cup, o.row, o.col));
-    putCapability(sgr0);
-    if (o.blink) putCapability(capability("blink"));
-    if (colours_ && setaf != nullptr && setab != nullptr) {
-      putp(tiparm(setaf, kCursesColour[o.ink]));
-      putp(tiparm(setab, kCursesColour[o.paper]));
+    putp(tiparm(caps_.cup, o.row, o.col));
+    putCapability(caps_.sgr0);
+    if (o.blink) putCapability(caps_.blink);
+    if (colours_ && caps_.setaf != nullptr && caps_.setab != nullptr) {
+      putp(tiparm(caps_.setaf, kCursesColour[o.ink]));
+      putp(tiparm(caps_.setab, kCursesColour[o.paper]));
     } else if (o.filled) {
-      putCapability(capability("rev"));
+      putCapability(caps_.rev);
     }
     std::fputs(encodeForTerminal(o.text).c_str(), stdout);
   }
-  putCapability(sgr0);
-  putp(tiparm(cup, cursor_.row - 1, cursor_.col - 1));
+  putCapability(caps_.sgr0);
+  putp(tiparm(caps_.cup, cursor_.row - 1, cursor_.col - 1));
   vid_puts(A_NORMAL, 0, nullptr, putStdout);
   std::fflush(stdout);
 }
@@ -285,16 +319,13 @@ void TerminalPlatform::waitUntilItFits() {
   curs_set(0);
   refresh();
   shownOverlays_.clear();
+  // Keys typed at a screen that cannot be seen are dropped.
   for (;;) {
-    throwIfSignalled();
-    wint_t ch = 0;
-    const int got = get_wch(&ch);
-    if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
+    const std::optional<Input> input = nextInput(-1);
+    if (input && input->code == KEY_CODE_YES && input->ch == KEY_RESIZE) {
       clearok(curscr, TRUE);
       return;
     }
-    // Keys typed at a screen that cannot be seen are dropped.
-    if (got == ERR) waitForInput(kSliceMs);
   }
 }
 
@@ -316,7 +347,7 @@ bool TerminalPlatform::waitForInput(int ms) {
   return (input.revents & POLLIN) != 0;
 }
 
-std::optional<Key> TerminalPlatform::readKey(int timeoutMs) {
+std::optional<TerminalPlatform::Input> TerminalPlatform::nextInput(int timeoutMs) {
   const console::Nanos deadline = now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   bool inputWaited = false;
   int emptyReads = 0;
@@ -324,32 +355,32 @@ std::optional<Key> TerminalPlatform::readKey(int timeoutMs) {
     throwIfSignalled();
     wint_t ch = 0;
     const int got = get_wch(&ch);
-    if (got == KEY_CODE_YES) {
-      emptyReads = 0;
-      if (ch == KEY_RESIZE) {
-        resized();
-      } else if (std::optional<Key> key = functionKey(ch)) {
-        return key;
-      }
-      continue;
-    }
-    if (got == OK) return characterKey(ch);
+    if (got != ERR) return Input{got, ch};
     // Nothing came although poll said something waited: the end of input.
     if (inputWaited && ++emptyReads >= kEmptyReadsAtEnd) throw console::InputEnded{};
-    int slice = kSliceMs;
-    if (timeoutMs >= 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now());
-      slice = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, kSliceMs));
-    }
+    const int slice = timeoutMs < 0 ? kSliceMs : std::min(msUntil(deadline), kSliceMs);
     inputWaited = waitForInput(slice);
     if (!inputWaited && timeoutMs >= 0 && now() >= deadline) return std::nullopt;
   }
 }
 
-console::Nanos TerminalPlatform::now() {
-  return std::chrono::duration_cast<console::Nanos>(
-      std::chrono::steady_clock::now().time_since_epoch());
+std::optional<Key> TerminalPlatform::readKey(int timeoutMs) {
+  const console::Nanos deadline = now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  for (;;) {
+    const std::optional<Input> input = nextInput(timeoutMs < 0 ? -1 : msUntil(deadline));
+    if (!input) return std::nullopt;
+    if (input->code == OK) return characterKey(input->ch);
+    // Also given after a stop (Ctrl-Z) and fg: the terminal may have
+    // changed meanwhile.
+    if (input->ch == KEY_RESIZE) {
+      resized();
+    } else if (std::optional<Key> key = functionKey(input->ch)) {
+      return key;
+    }
+  }
 }
+
+console::Nanos TerminalPlatform::now() { return steadyNow(); }
 
 // Keys typed meanwhile wait in the terminal's input queue.
 void TerminalPlatform::sleepUntil(console::Nanos time) {
@@ -357,7 +388,8 @@ void TerminalPlatform::sleepUntil(console::Nanos time) {
     throwIfSignalled();
     const console::Nanos left = time - now();
     if (left <= console::Nanos::zero()) return;
-    const console::Nanos slice = std::min<console::Nanos>(left, std::chrono::milliseconds(kSliceMs));
+    const console::Nanos slice =
+        std::min<console::Nanos>(left, std::chrono::milliseconds(kSliceMs));
     timespec pause{0, static_cast<long>(slice.count())};
     ::nanosleep(&pause, nullptr);
   }
@@ -365,9 +397,9 @@ void TerminalPlatform::sleepUntil(console::Nanos time) {
 
 console::Date TerminalPlatform::today() {
   if (date_) return *date_;
-  const std::time_t now = std::time(nullptr);
+  const std::time_t seconds = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&seconds, &local);
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
@@ -382,9 +414,10 @@ std::vector<std::string> TerminalPlatform::shownRows() const {
     while (!text.empty() && text.back() == L' ') text.pop_back();
     rows.push_back(encodeForTerminal(text));
   }
-  const auto first = std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return !r.empty(); });
+  auto shown = [](const std::string& r) { return !r.empty(); };
+  const auto first = std::find_if(rows.begin(), rows.end(), shown);
   if (first == rows.end()) return {};
-  const auto last = std::find_if(rows.rbegin(), rows.rend(), [](const std::string& r) { return !r.empty(); });
+  const auto last = std::find_if(rows.rbegin(), rows.rend(), shown);
   return {first, last.base()};
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,19 @@ class TerminalPlatform final : public console::Platform {
   std::vector<std::string> shownRows() const;
 
  private:
+  struct Input {
+    int code;  // OK for a character, KEY_CODE_YES for a key code
+    wint_t ch;
+  };
+  // Terminfo strings used directly; nullptr where the terminal has none.
+  struct Capabilities {
+    const char* cup = nullptr;
+    const char* sgr0 = nullptr;
+    const char* setaf = nullptr;
+    const char* setab = nullptr;
+    const char* blink = nullptr;
+    const char* rev = nullptr;
+  };
   struct Overlay {
     int row;
     int col;
@@ -66,6 +80,10 @@ class TerminalPlatform final : public console::Platform {
   // Waits up to ms for input; true when some is waiting. Throws InputEnded
   // when the terminal has hung up.
   bool waitForInput(int ms);
+  // What get_wch gives next, waiting at most timeoutMs (negative: without
+  // limit); throws InputEnded once the input has ended, Interrupted on a
+  // signal.
+  std::optional<Input> nextInput(int timeoutMs);
 
   static constexpr int kCells = console::Screen::kRows * console::Screen::kCols;
 
@@ -75,11 +93,12 @@ class TerminalPlatform final : public console::Platform {
   ::screen* curses_ = nullptr;
   bool colours_ = false;
   bool halfBlocks_ = false;
-  bool overlays_ = false;
+  Capabilities caps_;
   bool alternateScreen_ = false;
   std::array<console::CellLook, kCells> looks_{};
   console::TextPos cursor_{1, 1};
   bool cursorVisible_ = false;
+  bool painted_ = false;
   std::vector<Overlay> shownOverlays_;
 };
 

@@ -1,3 +1,7 @@
+// The terminal run from start to end: refuse without a terminal, open the
+// tone sink, settle the locale, learn the terminal's widths, hand the
+// terminal to curses for the program, and give everything back on every
+// way out.
 #include "terminal/terminal_run.h"
 
 #include <fcntl.h>
@@ -76,9 +80,10 @@ void useMultibyteLocale() {
 
 int runTerminal(const TerminalOptions& options) {
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
-    std::fputs("kelvora: standard input and output must be a terminal; use --headless to run "
-               "without one\n",
-               stderr);
+    std::fputs(
+        "kelvora: standard input and output must be a terminal; use --headless to run "
+        "without one\n",
+        stderr);
     return kNotATerminalStatus;
   }
 
@@ -105,7 +110,7 @@ int runTerminal(const TerminalOptions& options) {
     std::fprintf(stderr, "kelvora: %s; use --headless to run without a terminal\n", failure.what());
     return kNotATerminalStatus;
   }
-  // ncurses puts its own handlers in; ours only raise the flag.
+  // curses replaces only default handlers, but ours go in again to be sure.
   signals.reinstall();
 
   int status = kFailureStatus;

@@ -1,14 +1,14 @@
 // The terminal front end as a person at an xterm-like terminal sees it: the
 // real program in a pseudo-terminal of 25x80, read cell by cell.
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -91,9 +91,6 @@ TEST(TerminalTitle, ShowsCaptionBlinkingPromptAndCyanPanel) {
   EXPECT_EQ(paperOf(shadow), kWhite);
 }
 
-// Every character stands in the column the model gives it, two-column ones
-// in exactly two columns, including those the C library counts as one
-// (the line-drawing characters of the logo).
 // Where the terminal differs from the model's rows; empty when it shows them.
 std::string differences(const VtermSession& s, const std::vector<std::u32string>& model,
                         int* overlaid) {
@@ -262,13 +259,43 @@ TEST(TerminalRun, SignalsEndTheRunAndRestoreTheTerminal) {
   }
 }
 
-TEST(TerminalRun, RefusesWithoutATerminalOnStandardInput) {
-  SessionOptions options;
-  options.stdinFromDevNull = true;
-  VtermSession s(options);
-  EXPECT_EQ(s.waitForExit(), 2);
-  EXPECT_NE(s.dump().find("--headless"), std::string::npos) << screenOf(s);
-  EXPECT_FALSE(s.everAltScreen());
+// Where it cannot run it says why in one message on stderr, never touching
+// the screen.
+TEST(TerminalRun, RefusesToStartWhereItCannotRun) {
+  struct Case {
+    const char* name;
+    bool stdinFromDevNull;
+    std::map<std::string, std::string> env;
+    std::vector<std::string> args;
+    int status;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"input not a terminal", true, {}, {"--sound", "off"}, 2, "--headless"},
+      {"unknown terminal",
+       false,
+       {{"TERM", "kelvora-nosuch"}},
+       {"--sound", "off"},
+       2,
+       "--headless"},
+      {"sound on without a device",
+       false,
+       {{"SDL_AUDIODRIVER", "kelvora-nosuch"}},
+       {"--sound", "on"},
+       1,
+       "kelvora: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionOptions options;
+    options.stdinFromDevNull = c.stdinFromDevNull;
+    options.env = c.env;
+    options.args = c.args;
+    VtermSession s(options);
+    EXPECT_EQ(s.waitForExit(), c.status);
+    EXPECT_NE(s.dump().find(c.mentions), std::string::npos) << screenOf(s);
+    EXPECT_FALSE(s.everAltScreen());
+  }
 }
 
 TEST(TerminalRun, TooSmallTerminalSaysSoUntilItIsResized) {
@@ -280,8 +307,7 @@ TEST(TerminalRun, TooSmallTerminalSaysSoUntilItIsResized) {
       << screenOf(s);
   EXPECT_NE(s.rowText(1).find("70x20"), std::string::npos) << screenOf(s);
   s.resize(25, 80);
-  EXPECT_TRUE(s.waitFor([&] { return titleShown(s) && shows(s, 3, 25, kCaption); }))
-      << screenOf(s);
+  EXPECT_TRUE(s.waitFor([&] { return titleShown(s) && shows(s, 3, 25, kCaption); })) << screenOf(s);
   EXPECT_EQ(paperOf(s.cell(10, 40)), kCyan);
 }
 

@@ -37,7 +37,8 @@ int colourIndex(const VTermColor& colour, bool isDefault) {
 
 }  // namespace
 
-VtermSession::VtermSession(SessionOptions options) : options_(std::move(options)), dir_(makeTempDir()) {
+VtermSession::VtermSession(SessionOptions options)
+    : options_(std::move(options)), dir_(makeTempDir()) {
   if (options_.prepare) options_.prepare(dir_);
 
   vt_ = vterm_new(options_.rows, options_.cols);
@@ -56,8 +57,8 @@ VtermSession::VtermSession(SessionOptions options) : options_(std::move(options)
   if (child_ < 0) throw std::runtime_error("forkpty failed");
   if (child_ == 0) {
     if (::chdir(dir_.c_str()) != 0) ::_exit(126);
-    std::map<std::string, std::string> env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"},
-                                              {"LC_ALL", ""}, {"LC_CTYPE", ""}};
+    std::map<std::string, std::string> env = {
+        {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"LC_CTYPE", ""}};
     for (const auto& [name, value] : options_.env) env[name] = value;
     for (const auto& [name, value] : env) {
       if (value.empty()) {
@@ -203,7 +204,8 @@ std::string VtermSession::text(int row, int col, int columns) const {
       out.push_back(U' ');
       continue;
     }
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) out.push_back(cell.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+      out.push_back(cell.chars[i]);
   }
   return toUtf8(out);
 }
@@ -223,8 +225,12 @@ std::string VtermSession::dump() const {
   return out;
 }
 
-int inkOf(const VTermScreenCell& cell) { return colourIndex(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)); }
-int paperOf(const VTermScreenCell& cell) { return colourIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)); }
+int inkOf(const VTermScreenCell& cell) {
+  return colourIndex(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+}
+int paperOf(const VTermScreenCell& cell) {
+  return colourIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+}
 
 int modelWidth(std::u32string_view text) {
   int width = 0;
@@ -237,7 +243,10 @@ std::u32string fromUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 4;
-    char32_t ch = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    char32_t ch = length == 1   ? lead
+                  : length == 2 ? lead & 0x1F
+                  : length == 3 ? lead & 0x0F
+                                : lead & 0x07;
     for (size_t k = 1; k < length && i + k < text.size(); ++k) {
       ch = (ch << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     }

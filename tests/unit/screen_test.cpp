@@ -370,3 +370,22 @@ TEST(ScreenVersion, GrowsWithEveryVisibleChange) {
 
 }  // namespace
 }  // namespace kelvora::console
+
+namespace kelvora::console {
+namespace {
+
+// The title prints its prompt again and again while it waits: the same text
+// over itself must not count as a change, or every wait repaints.
+TEST(ScreenVersion, SameTextOverItselfChangesNothing) {
+  Screen screen;
+  screen.setColour(22);
+  screen.moveCursor(23, 29);
+  screen.printText("Ｈｉｔ　Ａｎｙ　Ｋｅｙ a");
+  const std::uint64_t before = screen.version();
+  screen.moveCursor(23, 29);
+  screen.printText("Ｈｉｔ　Ａｎｙ　Ｋｅｙ a");
+  EXPECT_EQ(screen.version(), before);
+}
+
+}  // namespace
+}  // namespace kelvora::console
