@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "console/text_width.h"
+
 namespace kelvora::testing {
 
 struct HeadlessRun {
@@ -80,20 +82,9 @@ inline HeadlessRun runHeadless(const std::string& keys, const std::vector<std::s
 // "" for the right half of a two-column character, " " past the row's end.
 inline std::vector<std::string> rowColumns(const std::string& text) {
   std::vector<std::string> columns;
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-    char32_t ch = lead;
-    if (length == 3) {
-      ch = static_cast<char32_t>(((lead & 0x0F) << 12) |
-                                 ((static_cast<unsigned char>(text[i + 1]) & 0x3F) << 6) |
-                                 (static_cast<unsigned char>(text[i + 2]) & 0x3F));
-    }
-    const bool narrow = lead < 0x80 || (ch >= 0xFF61 && ch <= 0xFF9F);
-    columns.push_back(text.substr(i, length));
-    if (!narrow) columns.push_back("");
-    i += length;
+  for (char32_t ch : console::decodeUtf8(text)) {
+    columns.push_back(console::encodeUtf8(ch));
+    if (console::charWidth(ch) == 2) columns.push_back("");
   }
   while (columns.size() < 80) columns.push_back(" ");
   return columns;
@@ -109,22 +100,7 @@ inline std::string HeadlessRun::at(int r, int col, int width) const {
 }
 
 // Columns a UTF-8 text takes on the screen.
-inline int columnsOf(const std::string& text) {
-  int columns = 0;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-    char32_t ch = lead;
-    if (length == 3) {
-      ch = static_cast<char32_t>(((lead & 0x0F) << 12) |
-                                 ((static_cast<unsigned char>(text[i + 1]) & 0x3F) << 6) |
-                                 (static_cast<unsigned char>(text[i + 2]) & 0x3F));
-    }
-    columns += (lead < 0x80 || (ch >= 0xFF61 && ch <= 0xFF9F)) ? 1 : 2;
-    i += length;
-  }
-  return columns;
-}
+inline int columnsOf(const std::string& text) { return console::textWidth(text); }
 
 // The screen shows text from row r, column c.
 #define EXPECT_AT(run, r, c, text) EXPECT_EQ((run).at((r), (c), ::kelvora::testing::columnsOf(text)), (text))

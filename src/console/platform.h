@@ -18,6 +18,9 @@ struct Date {
   int day = 1;
 };
 
+// Today by the machine's clock and time zone.
+Date localDate();
+
 // Thrown by a front end when its input has ended (the terminal hung up, or
 // the headless key stream ran out).
 struct InputEnded {};

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
 namespace kelvora::headless {
 
@@ -46,10 +45,7 @@ void HeadlessPlatform::sleepUntil(console::Nanos time) {
 
 console::Date HeadlessPlatform::today() {
   if (date_) return *date_;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  return console::localDate();
 }
 
 }  // namespace kelvora::headless

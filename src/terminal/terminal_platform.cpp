@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <cwchar>
 #include <stdexcept>
 
@@ -397,10 +396,7 @@ void TerminalPlatform::sleepUntil(console::Nanos time) {
 
 console::Date TerminalPlatform::today() {
   if (date_) return *date_;
-  const std::time_t seconds = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  return console::localDate();
 }
 
 std::vector<std::string> TerminalPlatform::shownRows() const {

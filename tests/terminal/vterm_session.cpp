@@ -1,5 +1,7 @@
 #include "vterm_session.h"
 
+#include "console/text_width.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -207,7 +209,7 @@ std::string VtermSession::text(int row, int col, int columns) const {
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
       out.push_back(cell.chars[i]);
   }
-  return toUtf8(out);
+  return console::encodeUtf8(out);
 }
 
 std::string VtermSession::rowText(int row) const {
@@ -256,26 +258,5 @@ std::u32string fromUtf8(std::string_view text) {
   return out;
 }
 
-std::string toUtf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t ch : text) {
-    if (ch < 0x80) {
-      out.push_back(static_cast<char>(ch));
-    } else if (ch < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-      out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else if (ch < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (ch >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    }
-  }
-  return out;
-}
 
 }  // namespace kelvora::testing

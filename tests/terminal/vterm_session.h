@@ -100,6 +100,5 @@ int paperOf(const VTermScreenCell& cell);
 // katakana, two for everything else.
 int modelWidth(std::u32string_view text);
 std::u32string fromUtf8(std::string_view text);
-std::string toUtf8(std::u32string_view text);
 
 }  // namespace kelvora::testing
