@@ -3,13 +3,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <stdexcept>
 
 namespace kelvora::headless {
 
 HeadlessPlatform::HeadlessPlatform(int inputFd, std::optional<console::Date> date,
                                    const std::string& tonesPath)
     : inputFd_(inputFd), date_(date) {
-  if (!tonesPath.empty()) tones_ = std::fopen(tonesPath.c_str(), "w");
+  if (tonesPath.empty()) return;
+  tones_ = std::fopen(tonesPath.c_str(), "w");
+  if (tones_ == nullptr) {
+    throw std::runtime_error("cannot write " + tonesPath + ": " + std::strerror(errno));
+  }
 }
 
 HeadlessPlatform::~HeadlessPlatform() {

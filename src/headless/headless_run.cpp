@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
 
 #include "console/console.h"
 #include "headless/headless_platform.h"
@@ -12,6 +14,7 @@ namespace kelvora::headless {
 namespace {
 
 constexpr int kInputEndedStatus = 3;
+constexpr int kUsageStatus = 2;
 
 // The text layer as 25 lines of UTF-8, trailing blanks removed.
 void writeScreenFile(const std::string& path, const console::Screen& screen) {
@@ -30,8 +33,14 @@ void writeScreenFile(const std::string& path, const console::Screen& screen) {
 }  // namespace
 
 int runHeadless(const HeadlessOptions& options) {
-  HeadlessPlatform platform(STDIN_FILENO, options.date, options.tonesPath);
-  console::Console console(platform);
+  std::unique_ptr<HeadlessPlatform> platform;
+  try {
+    platform = std::make_unique<HeadlessPlatform>(STDIN_FILENO, options.date, options.tonesPath);
+  } catch (const std::runtime_error& failure) {
+    std::fprintf(stderr, "kelvora: %s\n", failure.what());
+    return kUsageStatus;
+  }
+  console::Console console(*platform);
   int status = 0;
   try {
     status = raceflow::runProgram(console);
