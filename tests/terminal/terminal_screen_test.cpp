@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 
+#include "console/text_width.h"
 #include "vterm_session.h"
 
 namespace kelvora::testing {
@@ -32,7 +33,7 @@ bool isRightHalf(const VTermScreenCell& c) { return c.chars[0] == 0xFFFFFFFF; }
 
 // Whether the text stands at (row, col), in the columns the system gives it.
 bool shows(const VtermSession& s, int row, int col, const std::string& text) {
-  return s.text(row, col, modelWidth(fromUtf8(text))) == text;
+  return s.text(row, col, console::textWidth(text)) == text;
 }
 
 bool titleShown(const VtermSession& s) { return shows(s, 23, 29, kKeyPrompt); }
@@ -59,7 +60,7 @@ std::vector<std::u32string> modelTitleRows() {
   std::system(command.c_str());
   std::ifstream in(screenFile);
   std::vector<std::u32string> rows;
-  for (std::string line; std::getline(in, line);) rows.push_back(fromUtf8(line));
+  for (std::string line; std::getline(in, line);) rows.push_back(console::decodeUtf8(line));
   std::filesystem::remove_all(dir);
   return rows;
 }
@@ -72,7 +73,7 @@ TEST(TerminalTitle, ShowsCaptionBlinkingPromptAndCyanPanel) {
 
   EXPECT_TRUE(shows(s, 3, 25, kCaption)) << screenOf(s);
   EXPECT_EQ(inkOf(s.cell(3, 27)), kWhite);
-  for (int col = 29; col < 29 + modelWidth(fromUtf8(kKeyPrompt)); col += 2) {
+  for (int col = 29; col < 29 + console::textWidth(kKeyPrompt); col += 2) {
     const VTermScreenCell c = s.cell(23, col);
     EXPECT_TRUE(c.attrs.blink) << "col " << col;
     EXPECT_EQ(inkOf(c), kYellow) << "col " << col;
@@ -98,7 +99,7 @@ std::string differences(const VtermSession& s, const std::vector<std::u32string>
   for (int row = 1; row <= 25; ++row) {
     int col = 1;
     for (char32_t ch : model[static_cast<size_t>(row - 1)]) {
-      const int width = modelWidth(std::u32string(1, ch));
+      const int width = console::charWidth(ch);
       const VTermScreenCell lead = s.cell(row, col);
       const bool blank = lead.chars[0] == 0 || lead.chars[0] == U' ' || lead.chars[0] == U'▀';
       if (ch == U' ' ? !blank : lead.chars[0] != static_cast<uint32_t>(ch)) {

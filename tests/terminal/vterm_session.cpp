@@ -234,29 +234,4 @@ int paperOf(const VTermScreenCell& cell) {
   return colourIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
 }
 
-int modelWidth(std::u32string_view text) {
-  int width = 0;
-  for (char32_t ch : text) width += ch < 0x80 || (ch >= 0xFF61 && ch <= 0xFF9F) ? 1 : 2;
-  return width;
-}
-
-std::u32string fromUtf8(std::string_view text) {
-  std::u32string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 4;
-    char32_t ch = length == 1   ? lead
-                  : length == 2 ? lead & 0x1F
-                  : length == 3 ? lead & 0x0F
-                                : lead & 0x07;
-    for (size_t k = 1; k < length && i + k < text.size(); ++k) {
-      ch = (ch << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    out.push_back(ch);
-    i += length;
-  }
-  return out;
-}
-
-
 }  // namespace kelvora::testing

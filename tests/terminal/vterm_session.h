@@ -96,9 +96,4 @@ class VtermSession {
 int inkOf(const VTermScreenCell& cell);
 int paperOf(const VTermScreenCell& cell);
 
-// Columns a text takes on the system's screen: one for ASCII and half-width
-// katakana, two for everything else.
-int modelWidth(std::u32string_view text);
-std::u32string fromUtf8(std::string_view text);
-
 }  // namespace kelvora::testing
