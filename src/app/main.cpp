@@ -2,21 +2,18 @@
 #include <cstdio>
 
 #include "app/options.h"
-#include "headless/headless_run.h"
-#include "terminal/terminal_run.h"
+#include "app/run.h"
 
 int main(int argc, char** argv) {
   using namespace kelvora;
   const app::ParsedOptions parsed = app::parseOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "kelvora: %s (try --help)\n", parsed.error.c_str());
-    return 2;
+    return app::kSettingStatus;
   }
-  const app::Options& o = parsed.options;
-  if (o.help) {
+  if (parsed.options.help) {
     std::fputs(app::kUsage, stdout);
-    return 0;
+    return app::kFarewellStatus;
   }
-  if (o.headless) return headless::runHeadless({o.date, o.screenPath, o.tonesPath});
-  return terminal::runTerminal({o.sound, o.date});
+  return app::run(parsed.options);
 }

@@ -106,20 +106,6 @@ void Console::finish() {
   present();
 }
 
-std::string toHalfWidth(std::string_view text) {
-  std::u32string out;
-  for (char32_t ch : decodeUtf8(text)) {
-    if (ch == 0x3000) {
-      out.push_back(U' ');
-    } else if (ch >= 0xFF01 && ch <= 0xFF5E) {
-      out.push_back(ch - 0xFEE0);
-    } else {
-      out.push_back(ch);
-    }
-  }
-  return encodeUtf8(out);
-}
-
 std::string formatDate(const Date& date) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year, date.month, date.day);

@@ -52,7 +52,6 @@ class Console {
   void finish();
 
   const Screen& screen() const { return screen_; }
-  Platform& platform() { return platform_; }
 
  private:
   void present();
@@ -63,9 +62,6 @@ class Console {
   ToneQueue tones_;
   std::uint64_t presented_ = ~std::uint64_t{0};
 };
-
-// Full-width characters replaced by their half-width forms.
-std::string toHalfWidth(std::string_view text);
 
 std::string formatDate(const Date& date);
 

@@ -9,12 +9,6 @@
 namespace kelvora::console {
 namespace {
 
-char32_t halfWidthForm(char32_t ch) {
-  if (ch >= 0xFF01 && ch <= 0xFF5E) return ch - 0xFEE0;
-  if (ch == 0x3000) return U' ';
-  return ch;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // sign? (digits (. digits?)? | . digits) ((E|e) sign? digits)?

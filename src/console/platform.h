@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "console/key.h"
 #include "console/screen.h"
@@ -21,13 +23,27 @@ struct Date {
 // Today by the machine's clock and time zone.
 Date localDate();
 
-// Thrown by a front end when its input has ended (the terminal hung up, or
-// the headless key stream ran out).
-struct InputEnded {};
+// Thrown by a front end when its input has ended: the terminal hung up or
+// the window went, or (keyStreamRanOut) the headless key stream ran out.
+struct InputEnded {
+  bool keyStreamRanOut = false;
+};
 
 // Thrown by a front end when the user interrupted the run with a signal.
 struct Interrupted {
   int signal;
+};
+
+// Thrown by a front end that cannot start here; what() says why in one line.
+class CannotStart : public std::runtime_error {
+ public:
+  enum class Cause {
+    Setting,  // the command line or the place it runs in (no terminal, say)
+    Device,   // a device that was asked for and does not open
+  };
+  CannotStart(Cause why, const std::string& message)
+      : std::runtime_error(message), cause(why) {}
+  Cause cause;
 };
 
 class Platform {
@@ -45,6 +61,11 @@ class Platform {
   // Keys typed meanwhile stay waiting for readKey.
   virtual void sleepUntil(Nanos time) = 0;
   virtual Date today() = 0;
+
+  // The run is over, with the model as it was left. cameToItsEnd: the
+  // program ended by itself (the farewell or a fatal stop) rather than being
+  // cut short. Whatever the front end leaves behind it does here.
+  virtual void runEnded(const Screen& /*last*/, bool /*cameToItsEnd*/) {}
 };
 
 }  // namespace kelvora::console

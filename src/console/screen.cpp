@@ -191,17 +191,6 @@ void Screen::setDot(int x, int y, std::uint8_t colour) {
   }
 }
 
-// The colour most dots of the area show, counted as an eight-colour display
-// shows them (a code above 7 by its low three bits); a tie goes to the lower.
-std::uint8_t Screen::majority(int x0, int y0, int height) const {
-  std::array<int, 8> counts{};
-  const int x1 = std::min(x0 + kCellWidth, kWidth);
-  for (int y = y0; y < y0 + height; ++y) {
-    for (int x = x0; x < x1; ++x) ++counts[plane_[static_cast<size_t>(y * kWidth + x)] & 7];
-  }
-  return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-}
-
 CellLook Screen::look(int row, int col) const {
   const Cell& c = cell(row, col);
   CellLook out;
@@ -212,16 +201,11 @@ CellLook Screen::look(int row, int col) const {
   out.glyph = c.ch;
   out.width = c.kind == CellKind::Lead ? 2 : 1;
   out.blink = (c.colour & 16) != 0;
-  const int x0 = (col - 1) * kCellWidth;
-  const int y0 = (row - 1) * kCellHeight;
-  out.upperPaper = majority(x0, y0, kCellHeight / 2);
-  out.lowerPaper = majority(x0, y0 + kCellHeight / 2, kCellHeight / 2);
   if ((c.colour & 8) != 0) {
     out.filled = true;
-    out.paper = c.colour & 7;
+    out.fillColour = c.colour & 7;
     out.ink = 0;
   } else {
-    out.paper = majority(x0, y0, kCellHeight);
     out.ink = c.colour & 7;
   }
   return out;

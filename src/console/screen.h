@@ -34,19 +34,19 @@ struct Cell {
   CellKind kind = CellKind::Single;
 };
 
-// What one cell shows, resolved from its text, its colour and the plane.
+// What one cell shows, resolved from its text and its colour: a character
+// in its ink, and either the cell filled with one colour (reverse) or the
+// plane showing wherever the character has no dot. Front ends that paint a
+// whole cell in one paper colour get it from cellPaper (console/cell_paper.h).
 struct CellLook {
   char32_t glyph = U' ';   // U' ' for a cell that shows no character
   int width = 1;           // 2 for the lead cell of a two-column character
   bool trail = false;      // right half of a two-column character: paint nothing
   std::uint8_t ink = 7;    // base colour 0-7 of the character
-  std::uint8_t paper = 0;  // base colour 0-7 behind it
   bool blink = false;
-  bool filled = false;     // reverse: the paper is the cell's own colour
-  // The plane's majority colours of the upper and lower eight dot rows, for
-  // front ends that can show half cells (only meaningful when !filled).
-  std::uint8_t upperPaper = 0;
-  std::uint8_t lowerPaper = 0;
+  bool filled = false;     // reverse: the cell is filled with fillColour
+  std::uint8_t fillColour = 0;  // base colour 0-7, for a filled cell
+  bool operator==(const CellLook&) const = default;
 };
 
 class Screen {
@@ -102,7 +102,6 @@ class Screen {
   void scrollText();
   void blankRow(int row);
   void setDot(int x, int y, std::uint8_t colour);
-  std::uint8_t majority(int x0, int y0, int height) const;
   Cell& at(int row, int col) { return cells_[static_cast<size_t>((row - 1) * kCols + col - 1)]; }
   const Cell& at(int row, int col) const {
     return cells_[static_cast<size_t>((row - 1) * kCols + col - 1)];

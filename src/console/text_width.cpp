@@ -72,4 +72,10 @@ int textWidth(std::string_view text) {
   return width;
 }
 
+std::string toHalfWidth(std::string_view text) {
+  std::u32string out = decodeUtf8(text);
+  for (char32_t& ch : out) ch = halfWidthForm(ch);
+  return encodeUtf8(out);
+}
+
 }  // namespace kelvora::console

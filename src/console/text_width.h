@@ -22,4 +22,15 @@ constexpr int charWidth(char32_t ch) {
 
 int textWidth(std::string_view text);
 
+// The half-width form of a full-width character: the ideographic space is a
+// blank, U+FF01 to U+FF5E their ASCII characters; any other stays itself.
+constexpr char32_t halfWidthForm(char32_t ch) {
+  if (ch >= 0xFF01 && ch <= 0xFF5E) return ch - 0xFEE0;
+  if (ch == 0x3000) return U' ';
+  return ch;
+}
+
+// Every character of the text in its half-width form.
+std::string toHalfWidth(std::string_view text);
+
 }  // namespace kelvora::console

@@ -4,6 +4,7 @@
 
 #include "form/horse_index.h"
 #include "form/race_score.h"
+#include "raceflow/entry_prompt.h"
 
 namespace kelvora::form {
 namespace {
@@ -44,33 +45,30 @@ void printClassMenu(console::Console& con, Figure k) {
 }
 
 Figure askClass(console::Console& con, Figure horse, Figure k) {
-  for (;;) {
-    con.clearText();
-    con.playTone(300, 2);
-    printEntryHeader(con, horse, k);
-    printClassMenu(con, k);
-    con.moveCursor(11, 34);
-    con.printText("出走クラスは", LineEnd::End);
-    // Compared byte by byte: of the keys only the digits 1 to 6 pass.
-    const std::string key = con.waitKey();
-    if (key < "1" || key > "6") continue;
-    con.playTone(600, 1);
-    return static_cast<Figure>(key[0] - '0');
-  }
+  const std::string key = raceflow::askEntry(
+      con,
+      [&] {
+        printEntryHeader(con, horse, k);
+        printClassMenu(con, k);
+        con.moveCursor(11, 34);
+        con.printText("出走クラスは", LineEnd::End);
+        return con.waitKey();
+      },
+      // Compared byte by byte: of the keys only the digits 1 to 6 pass.
+      [](const std::string& typed) { return typed >= "1" && typed <= "6"; }, {.clearFirst = true});
+  return static_cast<Figure>(key[0] - '0');
 }
 
 template <typename Accept>
 Figure askFigure(console::Console& con, Figure horse, Figure k, const char* prompt, Accept accept) {
-  for (;;) {
-    con.clearText();
-    con.playTone(300, 2);
-    printEntryHeader(con, horse, k);
-    con.moveCursor(11, 32);
-    const Figure value = con.readNumber(prompt);
-    if (!accept(value)) continue;
-    con.playTone(600, 1);
-    return value;
-  }
+  return raceflow::askEntry(
+      con,
+      [&] {
+        printEntryHeader(con, horse, k);
+        con.moveCursor(11, 32);
+        return con.readNumber(prompt);
+      },
+      accept, {.clearFirst = true});
 }
 
 }  // namespace
@@ -102,8 +100,8 @@ void updateRestCount(RaceState& race, int horse) {
 }
 
 void enterPastRaces(console::Console& con, RaceState& race) {
-  const Figure limit = race.header.runnerCount;
-  for (int h = 1; static_cast<Figure>(h) <= limit; ++h) {
+  const int runners = raceflow::runnerBound(race.header);
+  for (int h = 1; h <= runners; ++h) {
     con.playTone(800, 2);
     for (int k = 1; k <= raceflow::kPastRaces; ++k) {
       con.playTone(300, 1);

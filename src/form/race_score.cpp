@@ -10,27 +10,27 @@ namespace {
 // that whole-number figures produce to the next whole number.
 constexpr Figure kRoundingLift = 0.4f;
 
+// Rows: the past race's class 1 to 6; columns: today's class 1 to 5. Form in
+// a higher class counts more, in a lower class less; no usable race (class 6)
+// counts as higher form against today's three lower classes and as nothing
+// against the two upper ones.
+constexpr Figure kClassFactors[6][5] = {
+    {1.0f, 0.5f, 0.25f, 0.25f, 0.25f},  // newcomer or maiden
+    {1.5f, 1.0f, 0.5f, 0.25f, 0.25f},   // 500万下
+    {1.5f, 1.5f, 1.0f, 0.5f, 0.25f},    // 900万下
+    {1.5f, 1.5f, 1.5f, 1.0f, 0.5f},     // 1500万下
+    {1.5f, 1.5f, 1.5f, 1.5f, 1.0f},     // open
+    {1.5f, 1.5f, 1.5f, 0.0f, 0.0f},     // no usable race
+};
+
 }  // namespace
 
-// A sequence of tests in which a later one that holds overrides an earlier
-// one; for class 6 tests 1, 3 and 6 override the 0 of the first step.
 Figure classFactorFor(Figure pastClass, Figure raceClass) {
-  Figure factor = 0;
-  if (pastClass == 6) factor = 0;
-  if (pastClass == raceClass) return 1;
-
-  if (raceClass == 1) factor = 1.5f;
-  if (pastClass == 1 && raceClass == 2) factor = 0.5f;
-  if (pastClass > 2 && raceClass == 2) factor = 1.5f;
-  if (pastClass == 1 && raceClass == 3) factor = 0.25f;
-  if (pastClass == 2 && raceClass == 3) factor = 0.5f;
-  if (pastClass > 3 && raceClass == 3) factor = 1.5f;
-  if (pastClass < 3 && raceClass == 4) factor = 0.25f;
-  if (pastClass == 3 && raceClass == 4) factor = 0.5f;
-  if (pastClass == 5 && raceClass == 4) factor = 1.5f;
-  if (pastClass < 4 && raceClass == 5) factor = 0.25f;
-  if (pastClass == 4 && raceClass == 5) factor = 0.5f;
-  return factor;
+  // Both come from single keys, 1 to 6 and 1 to 5; anything else weighs nothing.
+  const bool known = pastClass >= 1 && pastClass <= 6 && raceClass >= 1 && raceClass <= 5 &&
+                     std::floor(pastClass) == pastClass && std::floor(raceClass) == raceClass;
+  if (!known) return 0;
+  return kClassFactors[static_cast<int>(pastClass) - 1][static_cast<int>(raceClass) - 1];
 }
 
 Figure raceScoreFor(const raceflow::PastRace& race, Figure raceClass) {

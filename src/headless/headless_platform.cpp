@@ -5,16 +5,20 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
+
+#include "realtime/real_clock.h"
 
 namespace kelvora::headless {
 
 HeadlessPlatform::HeadlessPlatform(int inputFd, std::optional<console::Date> date,
-                                   const std::string& tonesPath)
-    : inputFd_(inputFd), date_(date) {
+                                   const std::string& tonesPath, std::string screenPath)
+    : inputFd_(inputFd), date_(date), screenPath_(std::move(screenPath)) {
   if (tonesPath.empty()) return;
   tones_ = std::fopen(tonesPath.c_str(), "w");
   if (tones_ == nullptr) {
-    throw std::runtime_error("cannot write " + tonesPath + ": " + std::strerror(errno));
+    throw console::CannotStart(console::CannotStart::Cause::Setting,
+                               "cannot write " + tonesPath + ": " + std::strerror(errno));
   }
 }
 
@@ -27,7 +31,7 @@ HeadlessPlatform::~HeadlessPlatform() {
 std::optional<console::Key> HeadlessPlatform::readKey(int /*timeoutMs*/) {
   for (;;) {
     if (std::optional<console::Key> key = decoder_.next(inputEnded_)) return key;
-    if (inputEnded_) throw console::InputEnded{};
+    if (inputEnded_) throw console::InputEnded{.keyStreamRanOut = true};
     char buffer[256];
     const ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
@@ -49,9 +53,21 @@ void HeadlessPlatform::sleepUntil(console::Nanos time) {
   if (time > clock_) clock_ = time;
 }
 
-console::Date HeadlessPlatform::today() {
-  if (date_) return *date_;
-  return console::localDate();
+console::Date HeadlessPlatform::today() { return realtime::todayOr(date_); }
+
+// The text layer as 25 lines of UTF-8, trailing blanks removed.
+void HeadlessPlatform::runEnded(const console::Screen& last, bool /*cameToItsEnd*/) {
+  if (screenPath_.empty()) return;
+  std::FILE* file = std::fopen(screenPath_.c_str(), "w");
+  if (file == nullptr) {
+    std::perror(("kelvora: " + screenPath_).c_str());
+    return;
+  }
+  for (int row = 1; row <= console::Screen::kRows; ++row) {
+    std::fputs(last.rowText(row).c_str(), file);
+    std::fputc('\n', file);
+  }
+  std::fclose(file);
 }
 
 }  // namespace kelvora::headless

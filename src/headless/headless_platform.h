@@ -1,5 +1,6 @@
 // The headless machine: keys from a file descriptor, a virtual clock, tones
-// written as lines of "<frequency> <ticks>".
+// written as lines of "<frequency> <ticks>", and at the end the text screen
+// written to a file.
 #pragma once
 
 #include <cstdio>
@@ -13,7 +14,10 @@ namespace kelvora::headless {
 
 class HeadlessPlatform : public console::Platform {
  public:
-  HeadlessPlatform(int inputFd, std::optional<console::Date> date, const std::string& tonesPath);
+  // Empty paths: no tones file, no screen file. Throws CannotStart when the
+  // tones file cannot be written.
+  HeadlessPlatform(int inputFd, std::optional<console::Date> date, const std::string& tonesPath,
+                   std::string screenPath = {});
   ~HeadlessPlatform() override;
   HeadlessPlatform(const HeadlessPlatform&) = delete;
   HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
@@ -25,12 +29,15 @@ class HeadlessPlatform : public console::Platform {
   console::Nanos now() override { return clock_; }
   void sleepUntil(console::Nanos time) override;
   console::Date today() override;
+  // Writes the screen file, however the run ended.
+  void runEnded(const console::Screen& last, bool cameToItsEnd) override;
 
  private:
   int inputFd_;
   bool inputEnded_ = false;
   KeyDecoder decoder_;
   std::optional<console::Date> date_;
+  std::string screenPath_;
   std::FILE* tones_ = nullptr;
   console::Nanos clock_{0};
 };

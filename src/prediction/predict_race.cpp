@@ -1,21 +1,12 @@
 #include "prediction/predict_race.h"
 
 #include "prediction/select_bets.h"
-#include "raceflow/race_loop.h"
+#include "raceflow/race_screen.h"
 #include "racelog/race_log.h"
 
 namespace kelvora::prediction {
-namespace {
 
 using console::LineEnd;
-
-void drawPredictionBox(console::Console& con) {
-  con.fillBox({255, 85}, {405, 255}, 7);
-  con.fillBox({250, 80}, {400, 250}, 11);
-  con.frameBox({250, 80}, {400, 250}, 0);
-}
-
-}  // namespace
 
 void predictRace(console::Console& con, raceflow::RaceState& race, racelog::LogFile& log) {
   con.clearText();
@@ -33,7 +24,7 @@ void predictRace(console::Console& con, raceflow::RaceState& race, racelog::LogF
   con.printText("", LineEnd::End);
   con.printText("", LineEnd::End);
 
-  drawPredictionBox(con);
+  raceflow::drawShadowPanel(con, {250, 80}, {400, 250});
   con.setColour(0);
   racelog::logRaceFigures(log, race, con.dateText());
 
@@ -41,8 +32,8 @@ void predictRace(console::Console& con, raceflow::RaceState& race, racelog::LogF
   con.playTone(800, 1);
   con.playTone(1000, 1);
 
-  const raceflow::BetPlan plan = selectBets(race);
-  race.quinellaRate = plan.quinellaRate;
+  race.bets = selectBets(race);
+  const raceflow::BetPlan& plan = race.bets;
   if (!plan.pairs.empty()) {
     for (const raceflow::BetPair& pair : plan.pairs) {
       con.printBlanks(36);
@@ -58,9 +49,9 @@ void predictRace(console::Console& con, raceflow::RaceState& race, racelog::LogF
 
   con.moveCursor(14, 35);
   con.printText("連対確率");
-  con.printText(race.quinellaRate);
+  con.printText(plan.quinellaRate);
   con.printText("％", LineEnd::End);
-  racelog::logRaceClose(log, race.quinellaRate);
+  racelog::logRaceClose(log, plan.quinellaRate);
 }
 
 }  // namespace kelvora::prediction

@@ -1,6 +1,6 @@
 #include "raceflow/program.h"
 
-#include "console/log_failure.h"
+#include "racelog/log_failure.h"
 #include "raceflow/race_loop.h"
 #include "raceflow/title.h"
 #include "racelog/log_file.h"
@@ -16,7 +16,7 @@ int runProgram(console::Console& con) {
     }
     showFarewell(con);
     log.close();
-  } catch (const console::LogFailure& failure) {
+  } catch (const racelog::LogFailure& failure) {
     con.fatalStop(failure.what());
     con.finish();
     return 1;

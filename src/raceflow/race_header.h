@@ -7,11 +7,7 @@
 
 namespace kelvora::raceflow {
 
-// The white shadow, the cyan panel and its black outline behind every entry
-// prompt. Clears nothing first; clearText leaves it in place.
-void drawEntryFrame(console::Console& con);
-
-// Leaves the frame on the plane and the colour at 0.
+// Leaves the entry frame on the plane and the colour at 0.
 void enterRaceHeader(console::Console& con, RaceState& race);
 
 }  // namespace kelvora::raceflow

@@ -2,20 +2,14 @@
 
 #include "form/past_race_entry.h"
 #include "prediction/predict_race.h"
-#include "raceflow/labels.h"
 #include "raceflow/race_header.h"
+#include "raceflow/race_screen.h"
 #include "review/favourites.h"
 #include "review/review_table.h"
 
 namespace kelvora::raceflow {
 
 using console::LineEnd;
-
-void drawBanner(console::Console& con) {
-  con.setColour(11);
-  con.moveCursor(25, 1);
-  con.printText(kBanner);
-}
 
 void resetRace(console::Console& con, RaceState& race, racelog::LogFile& log) {
   race = RaceState{};

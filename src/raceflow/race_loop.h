@@ -10,7 +10,6 @@ namespace kelvora::raceflow {
 // Every figure to zero, the log reopened for appending, the screen empty but
 // for the banner (the colour is left at 11).
 void resetRace(console::Console& con, RaceState& race, racelog::LogFile& log);
-void drawBanner(console::Console& con);
 // One race from its reset to the another-race question; true for another race.
 bool runRace(console::Console& con, RaceState& race, racelog::LogFile& log);
 bool askAnotherRace(console::Console& con);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -40,8 +41,14 @@ struct HorseRecord {
   Figure bonus = 0;
   Figure horseIndex = 0;
 
-  PastRace& pastRace(int k) { return pastRaces[static_cast<size_t>(k)]; }
-  const PastRace& pastRace(int k) const { return pastRaces[static_cast<size_t>(k)]; }
+  PastRace& pastRace(int k) {
+    assert(k >= 1 && k <= kPastRaces);
+    return pastRaces[static_cast<size_t>(k)];
+  }
+  const PastRace& pastRace(int k) const {
+    assert(k >= 1 && k <= kPastRaces);
+    return pastRaces[static_cast<size_t>(k)];
+  }
 };
 
 // Both tables run from 1 to 18; 0 means no rank, or no horse at that rank.
@@ -69,14 +76,28 @@ struct RaceState {
   Ranking ranking;
   Figure correctHorse = 0;  // 0 until the first past-race correction
   Figure correctRace = 0;
-  std::string quinellaRate;
+  BetPlan bets;  // chosen on the prediction screen
 
-  HorseRecord& horse(int h) { return horses[static_cast<size_t>(h)]; }
-  const HorseRecord& horse(int h) const { return horses[static_cast<size_t>(h)]; }
+  HorseRecord& horse(int h) {
+    assert(h >= 1 && h <= kMaxHorses);
+    return horses[static_cast<size_t>(h)];
+  }
+  const HorseRecord& horse(int h) const {
+    assert(h >= 1 && h <= kMaxHorses);
+    return horses[static_cast<size_t>(h)];
+  }
 };
 
 // A typed number that selects a record: the nearest whole number, an exact
 // half going to the even neighbour (2.5 selects 2, 3.5 selects 4).
 inline int recordNumber(Figure typed) { return static_cast<int>(std::nearbyint(typed)); }
+
+// The runners are numbered 1 to the whole part of the count typed (a count
+// typed with a fraction, such as 7.5, passes the range test as it stands).
+inline int runnerBound(const RaceHeader& header) {
+  int runners = 0;
+  while (runners < kMaxHorses && static_cast<Figure>(runners + 1) <= header.runnerCount) ++runners;
+  return runners;
+}
 
 }  // namespace kelvora::raceflow

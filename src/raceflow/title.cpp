@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "raceflow/race_screen.h"
+
 namespace kelvora::raceflow {
 namespace {
 
@@ -41,12 +43,6 @@ std::string expandBlanks(std::string_view pattern) {
   return line;
 }
 
-void drawTitleFrame(console::Console& con) {
-  con.fillBox({25, 69}, {625, 269}, 7);
-  con.fillBox({20, 64}, {620, 264}, 11);
-  con.frameBox({20, 64}, {620, 264}, 0);
-}
-
 void drawLogo(console::Console& con) {
   for (const LogoBlock& block : kLogo) {
     con.setColour(block.colour);
@@ -64,7 +60,7 @@ void showTitle(console::Console& con) {
   con.setColour(7);
   con.moveCursor(3, 25);
   con.printText("　　【 競馬予想支援ソフト】　　", LineEnd::End);
-  drawTitleFrame(con);
+  drawShadowPanel(con, {20, 64}, {620, 264});
   drawLogo(con);
   con.setColour(3);
   con.moveCursor(20, 9);

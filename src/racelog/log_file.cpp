@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "console/log_failure.h"
+#include "racelog/log_failure.h"
 #include "racelog/cp932.h"
 
 namespace kelvora::racelog {
@@ -17,7 +17,7 @@ LogFile::~LogFile() {
 void LogFile::fail(int errorNumber) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  throw console::LogFailure(console::failureMessageFor(errorNumber));
+  throw LogFailure(failureMessageFor(errorNumber));
 }
 
 void LogFile::open() {
@@ -32,7 +32,7 @@ void LogFile::close() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) {
-    throw console::LogFailure(console::failureMessageFor(errno));
+    throw LogFailure(failureMessageFor(errno));
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "console/console.h"
 #include "console/number_text.h"
+#include "console/text_width.h"
 #include "raceflow/labels.h"
 
 namespace kelvora::racelog {

@@ -1,6 +1,7 @@
 #include "review/favourites.h"
 
-#include "raceflow/race_header.h"
+#include "raceflow/entry_prompt.h"
+#include "raceflow/race_screen.h"
 
 namespace kelvora::review {
 
@@ -13,22 +14,20 @@ void enterFavourites(console::Console& con, raceflow::RaceState& race) {
     con.clearText();
     raceflow::drawEntryFrame(con);
     con.setColour(0);
-    for (int k = 1; k <= 3;) {
-      con.playTone(300, 2);
-      con.moveCursor(10, 30);
-      con.printText("今回のレースにおける", LineEnd::End);
-      con.moveCursor(12, 29);
-      con.printNumber(static_cast<Figure>(k));
-      con.printText("番人気の馬番は                ", LineEnd::End);
-      con.moveCursor(12, 48);
-      const Figure horse = con.readNumber();
-      favourites[static_cast<size_t>(k)] = horse;
-      if (horse < 1 || horse > race.header.runnerCount) {
-        con.playTone(300, 2);
-        continue;
-      }
-      con.playTone(600, 1);
-      ++k;
+    for (int k = 1; k <= 3; ++k) {
+      favourites[static_cast<size_t>(k)] = raceflow::askEntry(
+          con,
+          [&] {
+            con.moveCursor(10, 30);
+            con.printText("今回のレースにおける", LineEnd::End);
+            con.moveCursor(12, 29);
+            con.printNumber(static_cast<Figure>(k));
+            con.printText("番人気の馬番は                ", LineEnd::End);
+            con.moveCursor(12, 48);
+            return con.readNumber();
+          },
+          [&](Figure horse) { return horse >= 1 && horse <= race.header.runnerCount; },
+          {.refusalTone = true});
     }
     // Only once all three are in.
     if (favourites[1] == favourites[2] || favourites[1] == favourites[3] ||

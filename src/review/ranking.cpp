@@ -14,11 +14,10 @@ raceflow::Ranking rankIndices(const raceflow::RaceState& race) {
   using raceflow::Figure;
   raceflow::Ranking ranking;
   int nextRank = 1;
+  const int runners = raceflow::runnerBound(race.header);
   for (int v = kHighestFloor; v >= kLowestFloor; --v) {
     const Figure value = static_cast<Figure>(v);
-    // A runner count typed with a fraction numbers the runners up to its floor.
-    for (int h = 1; h <= raceflow::kMaxHorses && static_cast<Figure>(h) <= race.header.runnerCount;
-         ++h) {
+    for (int h = 1; h <= runners; ++h) {
       if (std::floor(race.horse(h).horseIndex) != value) continue;
       ranking.rankOfHorse[static_cast<size_t>(h)] = static_cast<Figure>(nextRank);
       ranking.horseAtRank[static_cast<size_t>(nextRank)] = static_cast<Figure>(h);

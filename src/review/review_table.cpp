@@ -3,9 +3,9 @@
 #include <string>
 
 #include "form/past_race_entry.h"
+#include "raceflow/entry_prompt.h"
 #include "raceflow/labels.h"
-#include "raceflow/race_header.h"
-#include "raceflow/race_loop.h"
+#include "raceflow/race_screen.h"
 #include "review/favourites.h"
 #include "review/ranking.h"
 
@@ -22,19 +22,23 @@ using raceflow::RaceState;
 int numberColumn(int j) { return 75 - 4 * j; }
 int labelColumn(int j) { return 74 - 4 * j; }
 
-int runnerLimit(const RaceState& race) {
-  int runners = 0;
-  while (runners < raceflow::kMaxHorses && static_cast<Figure>(runners + 1) <= race.header.runnerCount) {
-    ++runners;
-  }
-  return runners;
-}
+// The three past races stand in groups of five rows, the third race back on
+// top: group g (1 to 3) shows past race 4 - g, its class on row 5g and its
+// figures on the three rows below.
+constexpr int kGroups = raceflow::kPastRaces;
+int pastRaceOfGroup(int g) { return kGroups + 1 - g; }
+int classRow(int g) { return 5 * g; }
+// kind 0 the field size, 1 the popularity, 2 the finish.
+int figureRow(int g, int kind) { return classRow(g) + 1 + kind; }
 
 std::string_view classLabel(Figure pastClass) {
   const auto index = static_cast<size_t>(raceflow::recordNumber(pastClass));
   return index >= 1 && index <= 6 ? kClassLabels[index] : std::string_view("    ");
 }
 
+// The mark's column is rounded from the favourite as typed (a half going to
+// the even column), not taken from the horse the number selects: a typed
+// 2.5 puts the mark at column 65, between the columns of horses 2 and 3.
 void printMark(console::Console& con, Figure favourite, const char* mark) {
   const int col = raceflow::recordNumber(75 - 4 * favourite);
   if (col < 1 || col > 79) return;
@@ -42,34 +46,25 @@ void printMark(console::Console& con, Figure favourite, const char* mark) {
   con.printText(mark);
 }
 
-void askCorrectHorse(console::Console& con, RaceState& race) {
-  for (;;) {
-    con.playTone(300, 2);
-    con.moveCursor(23, 17);
-    con.printText("       　何番の馬のデータを修正しますか         ");
-    con.moveCursor(23, 55);
-    race.correctHorse = con.readNumber();
-    if (race.correctHorse >= 1 && race.correctHorse <= race.header.runnerCount) return;
-  }
-}
-
-void askCorrectRace(console::Console& con, RaceState& race) {
-  for (;;) {
-    con.playTone(300, 2);
-    con.moveCursor(23, 17);
-    con.printText("           何走前のデータを修正しますか        ");
-    con.moveCursor(23, 55);
-    race.correctRace = con.readNumber();
-    if (race.correctRace >= 1 && race.correctRace <= 3) return;
-  }
+// Both correction prompts stand on row 23 and take their answer at column 55.
+Figure askCorrection(console::Console& con, const char* prompt, Figure highest) {
+  return raceflow::askEntry(
+      con,
+      [&] {
+        con.moveCursor(23, 17);
+        con.printText(prompt);
+        con.moveCursor(23, 55);
+        return con.readNumber();
+      },
+      [highest](Figure answer) { return answer >= 1 && answer <= highest; });
 }
 
 void correctOnePastRace(console::Console& con, RaceState& race) {
   con.playTone(600, 1);
-  askCorrectHorse(con, race);
-  con.playTone(600, 1);
-  askCorrectRace(con, race);
-  con.playTone(600, 1);
+  race.correctHorse =
+      askCorrection(con, "       　何番の馬のデータを修正しますか         ", race.header.runnerCount);
+  race.correctRace = askCorrection(con, "           何走前のデータを修正しますか        ",
+                                   static_cast<Figure>(raceflow::kPastRaces));
   raceflow::drawBanner(con);
   con.clearText();
   raceflow::drawEntryFrame(con);
@@ -106,7 +101,7 @@ void drawReviewTable(console::Console& con, const RaceState& race) {
   con.clearGraphics();
   raceflow::drawBanner(con);
 
-  const int runners = runnerLimit(race);
+  const int runners = raceflow::runnerBound(race.header);
   con.setColour(6);
   for (int row = 3; row <= 21; ++row) {
     con.moveCursor(row, 74);
@@ -118,20 +113,19 @@ void drawReviewTable(console::Console& con, const RaceState& race) {
   }
 
   con.setColour(7);
-  // Group g shows past race 4 - g: the third race back on top, the latest below.
-  for (int g = 1; g <= 3; ++g) {
+  for (int g = 1; g <= kGroups; ++g) {
     for (int j = 1; j <= runners; ++j) {
-      con.moveCursor(5 * g, labelColumn(j));
-      con.printText(classLabel(race.horse(j).pastRace(4 - g).pastClass));
+      con.moveCursor(classRow(g), labelColumn(j));
+      con.printText(classLabel(race.horse(j).pastRace(pastRaceOfGroup(g)).pastClass));
     }
   }
   const Figure PastRace::*kFigureRows[] = {&PastRace::fieldSize, &PastRace::popularity,
                                            &PastRace::finish};
   for (int kind = 0; kind < 3; ++kind) {
-    for (int g = 1; g <= 3; ++g) {
+    for (int g = 1; g <= kGroups; ++g) {
       for (int j = 1; j <= runners; ++j) {
-        con.moveCursor(5 * g + kind + 1, numberColumn(j));
-        con.printFormatted("##", race.horse(j).pastRace(4 - g).*kFigureRows[kind]);
+        con.moveCursor(figureRow(g, kind), numberColumn(j));
+        con.printFormatted("##", race.horse(j).pastRace(pastRaceOfGroup(g)).*kFigureRows[kind]);
       }
     }
   }

@@ -27,10 +27,10 @@ char32_t boxFill(char32_t glyph) {
 }  // namespace
 
 GlyphFit fitGlyph(char32_t glyph, int modelWidth, AmbiguousWidth boxDrawing) {
-  if (glyph == U' ') return {modelWidth == 1 ? GlyphFit::Way::Curses : GlyphFit::Way::Blank, L" "};
+  if (glyph == U' ') return {modelWidth == 1 ? GlyphFit::Way::Plain : GlyphFit::Way::Blank, L" "};
   const auto wide = static_cast<wchar_t>(glyph);
   const int width = ::wcwidth(wide);
-  if (width == modelWidth) return {GlyphFit::Way::Curses, std::wstring(1, wide)};
+  if (width == modelWidth) return {GlyphFit::Way::Plain, std::wstring(1, wide)};
   if (width < 1 || width > modelWidth) return {GlyphFit::Way::Blank, {}};
   GlyphFit fit{GlyphFit::Way::Overlay, std::wstring(1, wide)};
   if (boxDrawing == AmbiguousWidth::Narrow) {

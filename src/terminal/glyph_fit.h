@@ -1,8 +1,9 @@
 // How each character of the screen model reaches the terminal so that it
-// fills exactly the columns the model gives it. ncurses places a character
-// by the C library's width; where that differs from the model's (◎○▲ and the
-// line-drawing characters are one column there, two in the model), ncurses
-// gets blanks and the glyph is written over them afterwards.
+// fills exactly the columns the model gives it. Where the C library's width
+// of a character differs from the model's (◎○▲ and the line-drawing
+// characters are one column there, two in the model), the painter blanks the
+// model's columns and writes the glyph over them at its own position, so it
+// lands right whether the terminal shows it one column wide or two.
 #pragma once
 
 #include <string>
@@ -19,11 +20,11 @@ struct AmbiguousWidths {
 
 struct GlyphFit {
   enum class Way {
-    Curses,   // ncurses agrees with the model's width
-    Overlay,  // blanks through ncurses, then text written over them
+    Plain,    // the C library agrees with the model's width
+    Overlay,  // blanks, then the text written over them
     Blank,    // nothing printable: blanks
   };
-  Way way = Way::Curses;
+  Way way = Way::Plain;
   // For Overlay: the glyph, and on a terminal known to show line drawing one
   // column wide, the stroke that carries its line on through the second
   // column (the glyph stays anchored on the left).
@@ -32,7 +33,7 @@ struct GlyphFit {
 
 GlyphFit fitGlyph(char32_t glyph, int modelWidth, AmbiguousWidth boxDrawing);
 
-// The columns a fit fills, as plain text for a terminal without ncurses:
+// The columns a fit fills, as plain text for the terminal's own screen:
 // modelWidth columns when the terminal shows ambiguous characters narrow.
 std::wstring plainText(char32_t glyph, int modelWidth, AmbiguousWidth boxDrawing);
 

@@ -9,7 +9,7 @@
 #include <cwchar>
 #include <string>
 
-#include "terminal/signal_flags.h"
+#include "realtime/signal_flags.h"
 
 namespace kelvora::terminal {
 namespace {
@@ -94,7 +94,7 @@ AmbiguousWidths probeAmbiguousWidths(int inFd, int outFd, std::chrono::milliseco
   if (writeAll(outFd, query)) {
     std::string replies;
     const Clock::time_point deadline = Clock::now() + patience;
-    while (columns.size() < 2 && pendingSignal() == 0) {
+    while (columns.size() < 2 && realtime::pendingSignal() == 0) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) break;

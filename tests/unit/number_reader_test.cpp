@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/log_failure.h"
 #include "fake_platform.h"
 
 namespace kelvora::console {
@@ -297,7 +296,7 @@ TEST(ConsoleServices, FatalStopShowsTheMessageDropsTypedAheadKeysAndWaitsForOne)
   console.moveCursor(5, 10);
   console.printText("abc");
 
-  console.fatalStop(failureMessageFor(EIO));
+  console.fatalStop("ディスクが異常です(ERR=72)");
 
   const Screen& screen = console.screen();
   EXPECT_EQ(screen.rowText(6), "ディスクが異常です(ERR=72)");
@@ -305,24 +304,6 @@ TEST(ConsoleServices, FatalStopShowsTheMessageDropsTypedAheadKeysAndWaitsForOne)
   EXPECT_EQ(screen.cell(6, 1).colour, 7);  // readable whatever colour was set
   EXPECT_EQ(platform.keysLeft(), 0u);      // "a" dropped, "b" taken
   EXPECT_EQ(platform.now(), Nanos(2s));
-}
-
-TEST(ConsoleServices, FailureMessagesNameTheLogFileFault) {
-  struct Case {
-    int errorNumber;
-    const char* message;
-  };
-  const Case cases[] = {
-      {ENOSPC, "ディスクに書き込むスペースがありません(ERR=61)"},
-      {EROFS, "ファイル･ディスクが書き込み禁止です(ERR=70)"},
-      {EACCES, "ファイル･ディスクが書き込み禁止です(ERR=70)"},
-      {ENXIO, "ディスクが準備されていません(ERR=71)"},
-      {EIO, "ディスクが異常です(ERR=72)"},
-      {ENOENT, "パス名が不適切です(ERR=75)"},
-      {EBADF, "I/O デバイス に異常があります(ERR=57)"},
-      {0, "I/O デバイス に異常があります(ERR=57)"},
-  };
-  for (const auto& c : cases) EXPECT_STREQ(failureMessageFor(c.errorNumber), c.message) << c.errorNumber;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "console/cell_paper.h"
 #include "console/console.h"
 #include "fake_platform.h"
 #include "headless_runner.h"
@@ -48,13 +49,13 @@ TEST(PredictRace, FiguresReachTheLogBeforeThePairsShowAndTheBetsAfter) {
   const std::string bytes = testing::readFile(path);
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 8);
   EXPECT_EQ(con.screen().rowText(7), std::string(36, ' ') + " 7 －  6");
-  EXPECT_EQ(race.quinellaRate, "６０");
+  EXPECT_EQ(race.bets.quinellaRate, "６０");
 
   std::vector<int> hertz;
   for (const auto& tone : platform.tones()) hertz.push_back(tone.hertz);
   EXPECT_EQ(hertz, (std::vector<int>{1200, 800, 1000}));
   // The box stands behind the pairs: cyan under row 7, column 40.
-  EXPECT_EQ(con.screen().look(7, 40).paper, 3);
+  EXPECT_EQ(console::cellPaper(con.screen(), 7, 40).paper, 3);
   EXPECT_EQ(con.screen().look(7, 40).ink, 0);
 }
 

@@ -2,6 +2,8 @@
 // characters, and what each cell shows over the graphics plane.
 #include "console/screen.h"
 
+#include "console/cell_paper.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -262,9 +264,9 @@ TEST(ScreenLook, BlankCellsShowThePlaneAndReverseCellsAreFilled) {
   CellLook blank = screen.look(6, 30);
   EXPECT_EQ(blank.glyph, U' ');
   EXPECT_FALSE(blank.filled);
-  EXPECT_EQ(blank.paper, 3);  // code 11 shows as cyan
-  EXPECT_EQ(screen.look(5, 21).paper, 3);  // the outline is a minority of the cell
-  EXPECT_EQ(screen.look(6, 10).paper, 0);
+  EXPECT_EQ(cellPaper(screen, 6, 30).paper, 3);  // code 11 shows as cyan
+  EXPECT_EQ(cellPaper(screen, 5, 21).paper, 3);  // the outline is a minority of the cell
+  EXPECT_EQ(cellPaper(screen, 6, 10).paper, 0);
 
   // Black text on the panel reads black on cyan; left of it, black on black.
   printAt(screen, 6, 30, "入力", 0);
@@ -273,11 +275,11 @@ TEST(ScreenLook, BlankCellsShowThePlaneAndReverseCellsAreFilled) {
   EXPECT_EQ(onPanel.glyph, U'入');
   EXPECT_EQ(onPanel.width, 2);
   EXPECT_EQ(onPanel.ink, 0);
-  EXPECT_EQ(onPanel.paper, 3);
+  EXPECT_EQ(cellPaper(screen, 6, 30).paper, 3);
   EXPECT_TRUE(screen.look(6, 31).trail);
   const CellLook offPanel = screen.look(6, 5);
   EXPECT_EQ(offPanel.ink, 0);
-  EXPECT_EQ(offPanel.paper, 0);
+  EXPECT_EQ(cellPaper(screen, 6, 5).paper, 0);
 
   // Reverse: the cell takes its base colour, the character is black, and a
   // reverse blank is filled too (the banner's blanks).
@@ -285,7 +287,8 @@ TEST(ScreenLook, BlankCellsShowThePlaneAndReverseCellsAreFilled) {
   for (int col : {1, 2}) {
     const CellLook reverse = screen.look(25, col);
     EXPECT_TRUE(reverse.filled);
-    EXPECT_EQ(reverse.paper, 3);
+    EXPECT_EQ(reverse.fillColour, 3);
+    EXPECT_EQ(cellPaper(screen, 25, col).paper, 3);
     EXPECT_EQ(reverse.ink, 0);
   }
 
@@ -310,10 +313,10 @@ TEST(ScreenLook, PaperIsTheColourOfMostDotsOfTheCell) {
     Screen screen;
     // The cell at row 2, column 3 covers x 16 to 23, y 16 to 31.
     if (c.cyanDotRows > 0) screen.fillBox({16, 16}, {23, 16 + c.cyanDotRows - 1}, kCyan);
-    const CellLook look = screen.look(2, 3);
-    EXPECT_EQ(look.paper, c.paper);
-    EXPECT_EQ(look.upperPaper, c.upperPaper);
-    EXPECT_EQ(look.lowerPaper, c.lowerPaper);
+    const CellPaper paper = cellPaper(screen, 2, 3);
+    EXPECT_EQ(paper.paper, c.paper);
+    EXPECT_EQ(paper.upper, c.upperPaper);
+    EXPECT_EQ(paper.lower, c.lowerPaper);
   }
 }
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace kelvora::console {
+namespace kelvora::racelog {
 
 class LogFailure : public std::runtime_error {
  public:
@@ -14,4 +14,4 @@ class LogFailure : public std::runtime_error {
 // The fatal-stop message for an operating-system error number.
 const char* failureMessageFor(int errorNumber);
 
-}  // namespace kelvora::console
+}  // namespace kelvora::racelog

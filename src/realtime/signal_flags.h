@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-namespace kelvora::terminal {
+namespace kelvora::realtime {
 
 class SignalFlags {
  public:
@@ -24,4 +24,4 @@ int pendingSignal();
 // Throws console::Interrupted when a signal has arrived.
 void throwIfSignalled();
 
-}  // namespace kelvora::terminal
+}  // namespace kelvora::realtime

@@ -1,10 +1,10 @@
-#include "terminal/signal_flags.h"
+#include "realtime/signal_flags.h"
 
 #include <array>
 
 #include "console/platform.h"
 
-namespace kelvora::terminal {
+namespace kelvora::realtime {
 namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
@@ -41,4 +41,4 @@ void throwIfSignalled() {
   if (const int signal = gPending; signal != 0) throw console::Interrupted{signal};
 }
 
-}  // namespace kelvora::terminal
+}  // namespace kelvora::realtime

@@ -1,8 +1,8 @@
-#include "console/log_failure.h"
+#include "racelog/log_failure.h"
 
 #include <cerrno>
 
-namespace kelvora::console {
+namespace kelvora::racelog {
 namespace {
 
 struct FailureMessage {
@@ -36,4 +36,4 @@ const char* failureMessageFor(int errorNumber) {
   return kDeviceFailure;
 }
 
-}  // namespace kelvora::console
+}  // namespace kelvora::racelog

@@ -1,0 +1,38 @@
+// The terminal's input: the bytes on standard input decoded into keys, in
+// waits cut into short slices so that a signal, a resize, a stop request or
+// a hang-up is noticed at once while nothing spins.
+#pragma once
+
+#include <optional>
+
+#include "console/key.h"
+#include "console/platform.h"
+#include "headless/key_decoder.h"
+
+namespace kelvora::terminal {
+
+class TerminalInput {
+ public:
+  struct Event {
+    enum class Kind { Key, Resized, StopRequested };
+    Kind kind = Kind::Key;
+    console::Key key;
+  };
+
+  // The next key or event, waiting at most timeoutMs (negative: without
+  // limit); nullopt when none came in time. Throws console::InputEnded when
+  // the terminal has hung up, console::Interrupted on INT, TERM or HUP.
+  std::optional<Event> next(int timeoutMs);
+
+ private:
+  // Reads what is waiting, up to ms; false when nothing came.
+  bool readSome(int ms);
+
+  headless::KeyDecoder decoder_;
+  // Bytes were taken that may start an unfinished sequence (a lone Escape
+  // stays one once nothing follows within the escape delay).
+  bool unfinished_ = false;
+  console::Nanos unfinishedSince_{0};
+};
+
+}  // namespace kelvora::terminal
