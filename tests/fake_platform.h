@@ -17,7 +17,7 @@
 #include "console/screen.h"
 #include "headless/key_decoder.h"
 
-namespace kelvora::tests {
+namespace kelvora::test {
 
 class FakePlatform : public console::Platform {
  public:
@@ -104,4 +104,4 @@ class FakePlatform : public console::Platform {
   int presentCount_ = 0;
 };
 
-}  // namespace kelvora::tests
+}  // namespace kelvora::test

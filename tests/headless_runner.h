@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "console/text_width.h"
+#include "temp_dir.h"
 
-namespace kelvora::testing {
+namespace kelvora::test {
 
 struct HeadlessRun {
   int status = -1;
@@ -23,6 +24,7 @@ struct HeadlessRun {
   std::vector<std::string> tones;
   std::string log;  // raw bytes of KELVORA4.DAT, empty when missing
   bool logExists = false;
+  TempDir folder;  // removed with the run
   std::filesystem::path dir;
 
   const std::string& row(int r) const { return screen.at(static_cast<size_t>(r - 1)); }
@@ -44,17 +46,11 @@ inline std::vector<std::string> readLines(const std::filesystem::path& path) {
   return lines;
 }
 
-inline std::filesystem::path makeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kelvora-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
 // keys: the bytes on standard input. prepare runs in the folder before the start.
 inline HeadlessRun runHeadless(const std::string& keys, const std::vector<std::string>& extraArgs = {},
                                const std::function<void(const std::filesystem::path&)>& prepare = {}) {
   HeadlessRun run;
-  run.dir = makeTempDir();
+  run.dir = run.folder.path();
   if (prepare) prepare(run.dir);
   {
     std::ofstream(run.dir / "keys.bin", std::ios::binary) << keys;
@@ -103,6 +99,6 @@ inline std::string HeadlessRun::at(int r, int col, int width) const {
 inline int columnsOf(const std::string& text) { return console::textWidth(text); }
 
 // The screen shows text from row r, column c.
-#define EXPECT_AT(run, r, c, text) EXPECT_EQ((run).at((r), (c), ::kelvora::testing::columnsOf(text)), (text))
+#define EXPECT_AT(run, r, c, text) EXPECT_EQ((run).at((r), (c), ::kelvora::test::columnsOf(text)), (text))
 
-}  // namespace kelvora::testing
+}  // namespace kelvora::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvora::testing {
+namespace kelvora::test {
 
 // One past race as typed: the class key, then (unless class 6) the figures.
 struct PastInput {
@@ -72,4 +72,4 @@ inline RaceScript exampleRace() {
   return race;
 }
 
-}  // namespace kelvora::testing
+}  // namespace kelvora::test

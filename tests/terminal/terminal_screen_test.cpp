@@ -15,7 +15,7 @@
 #include "console/text_width.h"
 #include "vterm_session.h"
 
-namespace kelvora::testing {
+namespace kelvora::test {
 namespace {
 
 constexpr int kBlack = 0;
@@ -52,16 +52,15 @@ std::string screenOf(const VtermSession& s) { return "screen:\n" + s.dump(); }
 // The title screen as the program's headless mode leaves it when its input
 // ends there: the model's own text, row by row.
 std::vector<std::u32string> modelTitleRows() {
-  char dir[] = "/tmp/kelvora-model-XXXXXX";
-  if (::mkdtemp(dir) == nullptr) return {};
-  const std::string screenFile = std::string(dir) + "/screen.txt";
-  const std::string command = std::string("cd ") + dir + " && " + KELVORA_BINARY +
+  const TempDir folder;
+  const std::string dir = folder.path().string();
+  const std::string screenFile = dir + "/screen.txt";
+  const std::string command = "cd " + dir + " && " + KELVORA_BINARY +
                               " --headless --screen " + screenFile + " </dev/null >/dev/null 2>&1";
   std::system(command.c_str());
   std::ifstream in(screenFile);
   std::vector<std::u32string> rows;
   for (std::string line; std::getline(in, line);) rows.push_back(console::decodeUtf8(line));
-  std::filesystem::remove_all(dir);
   return rows;
 }
 
@@ -340,4 +339,4 @@ TEST(TerminalRun, LastScreenStaysVisibleAfterTheEnd) {
 }
 
 }  // namespace
-}  // namespace kelvora::testing
+}  // namespace kelvora::test

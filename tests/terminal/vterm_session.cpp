@@ -14,18 +14,12 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace kelvora::testing {
+namespace kelvora::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kRightHalf = 0xFFFFFFFF;
-
-std::filesystem::path makeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kelvora-term-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
 
 int msUntil(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -40,7 +34,7 @@ int colourIndex(const VTermColor& colour, bool isDefault) {
 }  // namespace
 
 VtermSession::VtermSession(SessionOptions options)
-    : options_(std::move(options)), dir_(makeTempDir()) {
+    : options_(std::move(options)), dir_(folder_.path()) {
   if (options_.prepare) options_.prepare(dir_);
 
   vt_ = vterm_new(options_.rows, options_.cols);
@@ -91,8 +85,6 @@ VtermSession::~VtermSession() {
   }
   if (master_ >= 0) ::close(master_);
   vterm_free(vt_);
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
 }
 
 int VtermSession::onTermProp(VTermProp prop, VTermValue* value, void* user) {
@@ -234,4 +226,4 @@ int paperOf(const VTermScreenCell& cell) {
   return colourIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
 }
 
-}  // namespace kelvora::testing
+}  // namespace kelvora::test

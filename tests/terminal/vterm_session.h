@@ -16,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvora::testing {
+#include "temp_dir.h"
+
+namespace kelvora::test {
 
 using namespace std::chrono_literals;
 
@@ -79,6 +81,7 @@ class VtermSession {
   void sendReplies();
 
   SessionOptions options_;
+  TempDir folder_;
   std::filesystem::path dir_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -96,4 +99,4 @@ class VtermSession {
 int inkOf(const VTermScreenCell& cell);
 int paperOf(const VTermScreenCell& cell);
 
-}  // namespace kelvora::testing
+}  // namespace kelvora::test

@@ -13,7 +13,7 @@ namespace kelvora::console {
 namespace {
 
 using namespace std::chrono_literals;
-using tests::FakePlatform;
+using test::FakePlatform;
 
 constexpr const char* kRetry = "再入力してください";
 constexpr const char* kOverflow = "計算結果がオーバーフローしました(ERR=6)";

@@ -59,7 +59,7 @@ TEST_P(CorrectPastRace, RetypesOneRecordAndRecomputesThatRunnerOnly) {
   race.correctHorse = c.horse;
   race.correctRace = c.pastRace;
 
-  tests::FakePlatform platform;
+  test::FakePlatform platform;
   std::string keys = c.keys;
   platform.type(keys.substr(0, 1));
   for (size_t start = 1; start < keys.size();) {

@@ -21,7 +21,8 @@ struct Seen {
 };
 
 TEST(PredictRace, FiguresReachTheLogBeforeThePairsShowAndTheBetsAfter) {
-  const std::filesystem::path dir = testing::makeTempDir();
+  const test::TempDir folder;
+  const std::filesystem::path& dir = folder.path();
   const std::filesystem::path path = dir / "KELVORA4.DAT";
   racelog::LogFile log(path.string());
   log.open();
@@ -32,10 +33,10 @@ TEST(PredictRace, FiguresReachTheLogBeforeThePairsShowAndTheBetsAfter) {
   race.favourites = {0, 7, 6, 5};  // ranks 1, 2 and 3
   review::rankByIndex(race);
 
-  tests::FakePlatform platform;
+  test::FakePlatform platform;
   std::vector<Seen> seen;
   platform.onPresent = [&](const console::Screen& screen) {
-    const std::string bytes = testing::readFile(path);
+    const std::string bytes = test::readFile(path);
     seen.push_back({static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n')), screen.rowText(7)});
   };
   console::Console con(platform);
@@ -46,7 +47,7 @@ TEST(PredictRace, FiguresReachTheLogBeforeThePairsShowAndTheBetsAfter) {
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.front().logLines, 3);
   EXPECT_EQ(seen.front().pairRow, "");
-  const std::string bytes = testing::readFile(path);
+  const std::string bytes = test::readFile(path);
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 8);
   EXPECT_EQ(con.screen().rowText(7), std::string(36, ' ') + " 7 －  6");
   EXPECT_EQ(race.bets.quinellaRate, "６０");

@@ -8,7 +8,7 @@
 #include "race_script.h"
 #include "racelog/cp932.h"
 
-namespace kelvora::testing {
+namespace kelvora::test {
 namespace {
 
 std::string record(const std::vector<std::string>& lines) {
@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FatalCase>& param) { return std::string(param.param.name); });
 
 TEST(CommandLine, HelpAndUnknownOptions) {
-  const std::filesystem::path dir = makeTempDir();
+  const TempDir folder;
+  const std::filesystem::path& dir = folder.path();
   const std::string out = (dir / "out.txt").string();
   const std::string err = (dir / "err.txt").string();
   int raw = std::system(("'" KELVORA_BINARY "' --help > '" + out + "' 2> '" + err + "'").c_str());
@@ -183,4 +184,4 @@ TEST(CommandLine, HelpAndUnknownOptions) {
 }
 
 }  // namespace
-}  // namespace kelvora::testing
+}  // namespace kelvora::test

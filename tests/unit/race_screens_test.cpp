@@ -6,7 +6,7 @@
 #include "race_script.h"
 #include "racelog/cp932.h"
 
-namespace kelvora::testing {
+namespace kelvora::test {
 namespace {
 
 const std::string kHeader = " 5\n3";  // title key, race 5, class 3
@@ -223,4 +223,4 @@ TEST(Corrections, NewFavouritesChangeTheBets) {
 }
 
 }  // namespace
-}  // namespace kelvora::testing
+}  // namespace kelvora::test
