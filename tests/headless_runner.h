@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/text_width.h"
@@ -91,6 +93,22 @@ inline std::string HeadlessRun::at(int r, int col, int width) const {
   std::string out;
   for (int c = col; c < col + width && c <= static_cast<int>(columns.size()); ++c) {
     out += columns[static_cast<size_t>(c - 1)];
+  }
+  return out;
+}
+
+// A whole text screen as it reads: 25 rows, trailing blanks left out.
+using ScreenText = std::array<std::string_view, 25>;
+
+// The rows of the run's screen that differ from the expected ones, each as
+// "row n" with what shows and what was expected; empty when all agree.
+inline std::string screenDifferences(const HeadlessRun& run, const ScreenText& expected) {
+  std::string out;
+  for (int r = 1; r <= 25; ++r) {
+    const std::string_view want = expected[static_cast<size_t>(r - 1)];
+    if (run.row(r) == want) continue;
+    out += "row " + std::to_string(r) + "\n  shows    \"" + run.row(r) + "\"\n  expected \"" +
+           std::string(want) + "\"\n";
   }
   return out;
 }

@@ -26,6 +26,8 @@ std::string shownAs(std::string text) {
   return text;
 }
 
+// How each kind of line shows on the screen; which lines are which is the
+// line parser's (number_parse_test).
 TEST(NumberReader, AcceptsOneNumberAndAsksAgainForAnythingElse) {
   enum class Outcome { Accepted, Refused, Overflow };
   struct Case {
@@ -35,30 +37,11 @@ TEST(NumberReader, AcceptsOneNumberAndAsksAgainForAnythingElse) {
   };
   const Case cases[] = {
       {"", Outcome::Accepted, 0},
-      {"   ", Outcome::Accepted, 0},
-      {"　", Outcome::Accepted, 0},
       {"　１２", Outcome::Accepted, 12},
-      {"－３．５", Outcome::Accepted, -3.5f},
       {"-5", Outcome::Accepted, -5},
-      {"2.5", Outcome::Accepted, 2.5f},
-      {"+3", Outcome::Accepted, 3},
-      {" 7 ", Outcome::Accepted, 7},
-      {"1E3", Outcome::Accepted, 1000},
-      {"1e-2", Outcome::Accepted, 0.01f},
-      {".5", Outcome::Accepted, 0.5f},
-      {"5.", Outcome::Accepted, 5},
-      {"1E-50", Outcome::Accepted, 0},  // too small to hold is zero, not an overflow
-      {"abc", Outcome::Refused},
       {"12a", Outcome::Refused},
       {"1,2", Outcome::Refused},
-      {"1 2", Outcome::Refused},
-      {"E5", Outcome::Refused},
-      {"1E", Outcome::Refused},
-      {"-", Outcome::Refused},
-      {".", Outcome::Refused},
-      {"+-1", Outcome::Refused},
       {"1E39", Outcome::Overflow},
-      {"-4E38", Outcome::Overflow},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("typed '") + c.typed + "'");

@@ -45,15 +45,34 @@ TEST(WholeRun, PredictionScreenShowsPairsAndRateAtTheirPlaces) {
   // Input ends at the another-race question: the prediction is still shown.
   const HeadlessRun run = runHeadless(" " + raceKeys(exampleRace()) + "y");
   EXPECT_NE(run.status, 0);
-  EXPECT_AT(run, 2, 36, "第 11 レース");
-  EXPECT_AT(run, 4, 30, "ずばり買い目の「馬番」は");
-  const char* pairs[] = {" 6 －  2", " 6 －  4", " 6 －  9", " 6 －  1", " 2 －  4"};
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(run.row(7 + i), std::string(36, ' ') + pairs[i]) << "row " << 7 + i;
-  }
-  EXPECT_AT(run, 14, 35, "連対確率６３％");
-  EXPECT_AT(run, 23, 26, "他のレースを予想しますか？（Y/N）");
-  EXPECT_AT(run, 25, 1, " Kelvora　Ver4.2");
+  const ScreenText expected = {
+      "",
+      "                                   第 11 レース",
+      "",
+      "                             ずばり買い目の「馬番」は",
+      "",
+      "",
+      "                                     6 －  2",
+      "                                     6 －  4",
+      "                                     6 －  9",
+      "                                     6 －  1",
+      "                                     2 －  4",
+      "",
+      "",
+      "                                  連対確率６３％",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "                         他のレースを予想しますか？（Y/N）",
+      "",
+      " Kelvora　Ver4.2",
+  };
+  EXPECT_EQ(screenDifferences(run, expected), "");
   // The record is complete on disk before the question is answered.
   EXPECT_EQ(run.log, record(kExampleRecord));
 }

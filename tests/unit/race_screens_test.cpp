@@ -130,34 +130,39 @@ RaceScript reviewRaceScript() {
   return race;
 }
 
+// Horse 1 (the right-most column): past race 3 on top, the latest at the
+// bottom. Horse 4 rested: "未走" and zeros. Horse 2's index, -36, takes
+// exactly three places. The marks stand under horses 3, 1 and 7.
 TEST(ReviewTable, SevenRunnersAtTheirColumns) {
   const HeadlessRun run = runHeadless(" " + raceKeys(reviewRaceScript()));
-  const char* captions[] = {"馬　番", "３走前", "クラス", "出走数", "人　気", "着　順", "２走前", "クラス",
-                            "出走数", "人　気", "着　順", "前　走", "クラス", "出走数", "人　気", "着　順",
-                            "      ", "指　数", "人　気"};
-  for (int r = 3; r <= 21; ++r) EXPECT_AT(run, r, 74, std::string(captions[r - 3])) << "row " << r;
-  EXPECT_EQ(run.row(3), std::string(47, ' ') + "7   6   5   4   3   2   1 馬　番");
-  EXPECT_EQ(run.row(1), "");
-  // Horse 1: past race 3 on top, the latest at the bottom.
-  EXPECT_AT(run, 5, 70, "新未");
-  EXPECT_AT(run, 6, 71, "12");
-  EXPECT_AT(run, 10, 70, " 900");
-  EXPECT_AT(run, 13, 71, " 3");
-  EXPECT_AT(run, 15, 70, " 500");
-  EXPECT_AT(run, 16, 71, "16");
-  EXPECT_AT(run, 17, 71, " 2");
-  EXPECT_AT(run, 18, 71, " 1");
-  // Horse 4 rested: "未走" and zeros.
-  EXPECT_AT(run, 15, 58, "未走");
-  EXPECT_AT(run, 16, 59, " 0");
-  EXPECT_AT(run, 17, 59, " 0");
-  // Indices: horse 2 at -36, exactly three places.
-  EXPECT_AT(run, 20, 66, "-36");
-  EXPECT_AT(run, 20, 58, "  0");
-  EXPECT_EQ(run.row(21), std::string(46, ' ') + "▲" + std::string(14, ' ') + "◎" + std::string(6, ' ') +
-                             "○ 人　気");
-  EXPECT_AT(run, 23, 17, "以上のデータから予想してよろしいですか？(Y/N) 　");
-  EXPECT_AT(run, 25, 1, " Kelvora　Ver4.2");
+  const ScreenText expected = {
+      "",
+      "",
+      "                                               7   6   5   4   3   2   1 馬　番",
+      "                                                                         ３走前",
+      "                                             未走未走未走未走未走新未新未クラス",
+      "                                               0   0   0   0   0  18  12 出走数",
+      "                                               0   0   0   0   0  18   1 人　気",
+      "                                               0   0   0   0   0  18   1 着　順",
+      "                                                                         ２走前",
+      "                                             未走未走未走未走未走新未 900クラス",
+      "                                               0   0   0   0   0  18  14 出走数",
+      "                                               0   0   0   0   0  18   5 人　気",
+      "                                               0   0   0   0   0  18   3 着　順",
+      "                                                                         前　走",
+      "                                             未走未走未走未走未走新未 500クラス",
+      "                                               0   0   0   0   0  18  16 出走数",
+      "                                               0   0   0   0   0  18   2 人　気",
+      "                                               0   0   0   0   0  18   1 着　順",
+      "",
+      "                                               0   0   0   0   0 -36 136 指　数",
+      "                                              ▲              ◎      ○ 人　気",
+      "",
+      "                以上のデータから予想してよろしいですか？(Y/N) 　",
+      "",
+      " Kelvora　Ver4.2",
+  };
+  EXPECT_EQ(screenDifferences(run, expected), "");
 }
 
 TEST(ReviewTable, EighteenRunnersReachTheLeftEdge) {

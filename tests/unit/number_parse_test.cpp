@@ -1,0 +1,60 @@
+// Taking a typed line apart: one number, an empty line, or a refusal.
+#include "console/number_parse.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelvora::console {
+namespace {
+
+using Kind = ParsedLine::Kind;
+
+TEST(NumberLine, OneNumberEmptyOrRefused) {
+  struct Case {
+    const char* line;
+    Kind kind;
+    Figure value = 0;
+  };
+  const Case cases[] = {
+      {"", Kind::Empty},
+      {"   ", Kind::Empty},
+      {"　", Kind::Empty},
+      {"　１２", Kind::Number, 12},
+      {"－３．５", Kind::Number, -3.5f},
+      {"＋７", Kind::Number, 7},
+      {"-5", Kind::Number, -5},
+      {"2.5", Kind::Number, 2.5f},
+      {"+3", Kind::Number, 3},
+      {" 7 ", Kind::Number, 7},
+      {"1E3", Kind::Number, 1000},
+      {"1e-2", Kind::Number, 0.01f},
+      {".5", Kind::Number, 0.5f},
+      {"5.", Kind::Number, 5},
+      {"0", Kind::Number, 0},
+      {"1E-50", Kind::Number, 0},  // too small to hold is zero, not an overflow
+      {"3.4E38", Kind::Number, 3.4e38f},
+      {"abc", Kind::Refused},
+      {"12a", Kind::Refused},
+      {"1,2", Kind::Refused},
+      {"1 2", Kind::Refused},
+      {"E5", Kind::Refused},
+      {"1E", Kind::Refused},
+      {"-", Kind::Refused},
+      {".", Kind::Refused},
+      {"+-1", Kind::Refused},
+      {"1E39", Kind::Overflow},
+      {"-4E38", Kind::Overflow},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("line '") + c.line + "'");
+    const ParsedLine parsed = parseNumberLine(c.line);
+    EXPECT_EQ(parsed.kind, c.kind);
+    if (c.kind == Kind::Number || c.kind == Kind::Empty) {
+      EXPECT_EQ(parsed.value, c.value);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvora::console
