@@ -1,6 +1,6 @@
 // Learns how wide the terminal shows a line-drawing character and a half
 // block: it prints each and asks where the cursor went (a cursor position
-// report), before curses takes the terminal over.
+// report), before the session takes the terminal over.
 #pragma once
 
 #include <chrono>

@@ -191,7 +191,7 @@ TEST(TerminalTitle, WideOrSilentTerminalGetsGlyphsWithoutFill) {
   }
 }
 
-// In a plain ASCII locale ncursesw would drop every Japanese character; the
+// In a plain ASCII locale no Japanese character could be encoded; the
 // program falls back to UTF-8 on its own.
 TEST(TerminalTitle, ShowsJapaneseWhateverTheLocale) {
   const std::map<std::string, std::string> locales[] = {
