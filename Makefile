@@ -14,12 +14,19 @@ SHELL := /bin/bash
 # cmake's progress lines go; warnings and errors stay.
 QUIET := grep -v -E '^\[ *[0-9]+%\] |^Consolidate compiler generated dependencies' || true
 
+# At a terminal ctest reports its progress on one line.
+PROGRESS = $$([[ -t 1 ]] && echo --progress)
+
 .PHONY: all deps build program run test install uninstall clean
 
 all: build
 
+# The installer's steps go to the terminal as they happen; a failure is its
+# one line, given as make's own message, without a second "Error 1" line.
 deps:
-	@bash scripts/install-deps.sh
+	$(eval deps_failure := $(shell bash scripts/install-deps.sh 3>&1 1>&2 2>&3))
+	$(if $(filter-out 0,$(.SHELLSTATUS)),$(error $(or $(deps_failure),scripts/install-deps.sh failed)))
+	@:
 
 $(BUILD)/Makefile: | deps
 	@echo "kelvora: configuring $(BUILD)/"
@@ -41,9 +48,9 @@ test: build
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELVORA_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) 2>&1 | { $(QUIET); }
 	@echo "kelvora: testing $(BUILD)/"
-	@cd $(BUILD) && ctest --output-on-failure --progress -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure $(PROGRESS) -j $(JOBS)
 	@echo "kelvora: testing $(SANITIZE_BUILD)/"
-	@cd $(SANITIZE_BUILD) && ctest --output-on-failure --progress -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure $(PROGRESS) -j $(JOBS)
 
 # Installs under $(DESTDIR)$(PREFIX); the files installed are listed in
 # $(BUILD)/install_manifest.txt, which `make uninstall` reads.

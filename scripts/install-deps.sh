@@ -2,12 +2,13 @@
 # Installs whatever the build still lacks from Debian's packages: directly as
 # root, else through sudo when it works without a password. apt's and dpkg's
 # own output goes to a log file; the terminal gets one short line per step and
-# the errors. Without the rights to install, it names the one command to run.
+# the errors (on standard output); a failure ends with one line on standard
+# error that names what is missing and the one command to run.
 # Elsewhere it names what is missing and stops.
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev
-          libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome)
+          libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome groff-base)
 
 say() { printf 'kelvora: %s\n' "$*"; }
 fail() { printf 'kelvora: %s\n' "$*" >&2; exit 1; }
@@ -31,7 +32,7 @@ show_errors() {
   local errors
   errors=$(grep -E '^(E|Err):' "$log" | tail -n 8 || true)
   [[ -n "$errors" ]] || errors=$(tail -n 8 "$log")
-  printf '%s\n' "$errors" | sed 's/^/  /' >&2
+  printf '%s\n' "$errors" | sed 's/^/  /'
 }
 
 if command -v dpkg-query >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; then

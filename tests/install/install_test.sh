@@ -32,7 +32,7 @@ check bash -c '"$1" --help | grep -q KELVORA4.DAT' _ "$stage/usr/bin/kelvora"
 # The page formats without a single warning and shows its sections.
 page_file="$stage/usr/share/man/man1/kelvora.1"
 check test -z "$(groff -K utf8 -Tutf8 -man -ww -z "$page_file" 2>&1)"
-page=$(groff -K utf8 -Tutf8 -man "$page_file" 2>/dev/null | col -b)
+page=$(groff -K utf8 -Tutf8 -P-cbou -man "$page_file" 2>/dev/null)
 for section in NAME SYNOPSIS OPTIONS KEYS FILES "EXIT STATUS" EXAMPLES; do
   check grep -q "^$section" <<<"$page"
 done
