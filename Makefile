@@ -1,27 +1,65 @@
-# Kelvora: `make run` starts the program, `make test` runs every test.
+# Kelvora: `make run` starts the program, `make test` runs every test,
+# `make install` / `make uninstall` put it on the system and take it off.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+DESTDIR ?=
+ARGS ?=
 
-.PHONY: all deps build run test clean
+MAKEFLAGS += --no-print-directory
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
+
+# cmake's progress lines go; warnings and errors stay.
+QUIET := grep -v -E '^\[ *[0-9]+%\] |^Consolidate compiler generated dependencies' || true
+
+# At a terminal ctest reports its progress on one line.
+PROGRESS = $$([[ -t 1 ]] && echo --progress)
+
+.PHONY: all deps build program run test install uninstall clean
 
 all: build
 
+# The installer's steps go to the terminal as they happen; a failure is its
+# one line, given as make's own message, without a second "Error 1" line.
 deps:
-	@bash scripts/install-deps.sh
+	$(eval deps_failure := $(shell bash scripts/install-deps.sh 3>&1 1>&2 2>&3))
+	$(if $(filter-out 0,$(.SHELLSTATUS)),$(error $(or $(deps_failure),scripts/install-deps.sh failed)))
+	@:
 
-build: deps
+$(BUILD)/Makefile: | deps
+	@echo "kelvora: configuring $(BUILD)/"
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@./$(BUILD)/kelvora
+build: deps $(BUILD)/Makefile
+	@echo "kelvora: building $(BUILD)/"
+	@cmake --build $(BUILD) -j $(JOBS) 2>&1 | { $(QUIET); }
+
+program: deps $(BUILD)/Makefile
+	@cmake --build $(BUILD) -j $(JOBS) --target kelvora 2>&1 | { $(QUIET); }
+
+# Leaving with Ctrl-C (status 130) is the user's choice, not a failure.
+run: program
+	@./$(BUILD)/kelvora $(ARGS); status=$$?; [[ $$status -eq 130 ]] || exit $$status
 
 test: build
+	@echo "kelvora: building $(SANITIZE_BUILD)/ (ASan and UBSan)"
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELVORA_SANITIZE=ON >/dev/null
-	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) 2>&1 | { $(QUIET); }
+	@echo "kelvora: testing $(BUILD)/"
+	@cd $(BUILD) && ctest --output-on-failure $(PROGRESS) -j $(JOBS)
+	@echo "kelvora: testing $(SANITIZE_BUILD)/"
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure $(PROGRESS) -j $(JOBS)
+
+# Installs under $(DESTDIR)$(PREFIX); the files installed are listed in
+# $(BUILD)/install_manifest.txt, which `make uninstall` reads.
+install: build
+	@echo "kelvora: installing into $(DESTDIR)$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" | { grep -v -E '^-- (Install configuration|Installing|Up-to-date):' || true; }
+
+uninstall:
+	@bash scripts/uninstall.sh $(BUILD)/install_manifest.txt
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
