@@ -16,7 +16,7 @@ void enterRaceNumber(console::Console& con, RaceHeader& header) {
     con.printText("省略の場合はリターンキー", LineEnd::End);
     con.moveCursor(10, 54);
     const Figure number = con.readNumber();
-    if (number > 30) continue;
+    if (!acceptsRaceNumber(number)) continue;
     header.raceNumber = number;
     con.playTone(600, 1);
     con.clearText();
@@ -52,7 +52,7 @@ void enterRunnerCount(console::Console& con, RaceHeader& header) {
     con.printText("（７頭から１８頭）         ", LineEnd::End);
     con.moveCursor(12, 49);
     const Figure count = con.readNumber();
-    if (count < 7 || count > 18) continue;
+    if (!acceptsRunnerCount(count)) continue;
     header.runnerCount = count;
     con.playTone(600, 1);
     return;
@@ -60,6 +60,9 @@ void enterRunnerCount(console::Console& con, RaceHeader& header) {
 }
 
 }  // namespace
+
+bool acceptsRaceNumber(Figure number) { return !(number > 30); }
+bool acceptsRunnerCount(Figure count) { return !(count < 7 || count > 18); }
 
 void drawEntryFrame(console::Console& con) {
   con.fillBox({140, 75}, {500, 270}, 7);

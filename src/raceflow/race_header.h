@@ -11,6 +11,10 @@ namespace kelvora::raceflow {
 // prompt. Clears nothing first; clearText leaves it in place.
 void drawEntryFrame(console::Console& con);
 
+// The answers the header screens accept, stored as typed.
+bool acceptsRaceNumber(Figure number);  // not above 30
+bool acceptsRunnerCount(Figure count);  // 7 to 18
+
 // Leaves the frame on the plane and the colour at 0.
 void enterRaceHeader(console::Console& con, RaceState& race);
 

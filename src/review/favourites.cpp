@@ -4,8 +4,14 @@
 
 namespace kelvora::review {
 
-using console::Figure;
 using console::LineEnd;
+
+bool acceptsFavourite(Figure horse, Figure runnerCount) { return !(horse < 1 || horse > runnerCount); }
+
+bool favouritesDiffer(const std::array<Figure, 4>& favourites) {
+  return !(favourites[1] == favourites[2] || favourites[1] == favourites[3] ||
+           favourites[2] == favourites[3]);
+}
 
 void enterFavourites(console::Console& con, raceflow::RaceState& race) {
   auto& favourites = race.favourites;
@@ -23,7 +29,7 @@ void enterFavourites(console::Console& con, raceflow::RaceState& race) {
       con.moveCursor(12, 48);
       const Figure horse = con.readNumber();
       favourites[static_cast<size_t>(k)] = horse;
-      if (horse < 1 || horse > race.header.runnerCount) {
+      if (!acceptsFavourite(horse, race.header.runnerCount)) {
         con.playTone(300, 2);
         continue;
       }
@@ -31,8 +37,7 @@ void enterFavourites(console::Console& con, raceflow::RaceState& race) {
       ++k;
     }
     // Only once all three are in.
-    if (favourites[1] == favourites[2] || favourites[1] == favourites[3] ||
-        favourites[2] == favourites[3]) {
+    if (!favouritesDiffer(favourites)) {
       con.moveCursor(14, 22);
       con.printText("入力ミスです。何かキーを押して下さい。", LineEnd::End);
       con.waitKey();
