@@ -143,11 +143,13 @@ std::optional<AssembledRace> RaceAssembler::addRow(const CsvRow& row) {
     if (open_) done = closeRace();
     startRace(row);
   }
+  ++rows_;
   if (!row.error.empty()) {
+    // Still one runner's row: the rows after it keep their numbers.
     current_.errors.push_back({row.line, "", row.error});
+    lastHorse_ += 1;
     return done;
   }
-  ++rows_;
   const int line = row.line;
 
   if (missing == Column::Horse) {
