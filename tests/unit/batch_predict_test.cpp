@@ -312,3 +312,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace kelvora::testing
+
+namespace kelvora::testing {
+namespace {
+
+// The result columns are read and checked; the record's result lines stay
+// labelled only, as the screens write them.
+TEST(PredictFile, ResultColumnsAreCheckedAndKeepTheRecordAsTheScreensWriteIt) {
+  auto withResult = [](const std::string& first, const std::string& second, const std::string& payout) {
+    Rows rows = raceRows(exampleRace(), "");
+    for (Row& row : rows) {
+      // The other rows leave the result empty.
+      const bool firstRow = &row == &rows.front();
+      for (const std::string& cell : {first, second, payout}) row.push_back(firstRow ? cell : "");
+    }
+    std::string text = csvText({rows});
+    text.insert(text.find('\n'), ",first,second,payout");
+    return runPredict(text);
+  };
+  const PredictRun plain = runPredict(csvText({raceRows(exampleRace(), "")}));
+  const PredictRun given = withResult("6", "2", "1230");
+  EXPECT_EQ(given.status, 0) << given.err;
+  EXPECT_EQ(given.log, plain.log);
+
+  struct Case { const char* first; const char* second; const char* payout; const char* message; };
+  const Case refused[] = {
+      {"6", "6", "1230", "column second: the first and second are different horses, not both \"6\""},
+      {"11", "2", "1230", "column first: a finishing horse is a horse number from 1 to 10, not \"11\""},
+      {"6", "2.5", "1230", "column second: a finishing horse is a horse number from 1 to 10, not \"2.5\""},
+      {"6", "2", "-10", "column payout: a payout is a number of 0 or more, not \"-10\""},
+      {"", "", "1230", "column first: missing: a result gives first, second and payout\n"
+                       "races.csv:2: column second: missing: a result gives first, second and payout"},
+  };
+  for (const Case& c : refused) {
+    const PredictRun run = withResult(c.first, c.second, c.payout);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err, "races.csv:2: " + std::string(c.message) + "\nkelvora: 0 races predicted, 1 skipped\n");
+    EXPECT_EQ(run.log, "");
+  }
+}
+
+}  // namespace
+}  // namespace kelvora::testing
