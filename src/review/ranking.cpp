@@ -1,5 +1,6 @@
 #include "review/ranking.h"
 
+#include <array>
 #include <cmath>
 
 namespace kelvora::review {
@@ -10,20 +11,33 @@ constexpr int kLowestFloor = -100;
 
 }  // namespace
 
+// The sweep hands out ranks by floor from 450 down to -100, lower horse
+// numbers first within a floor: the same order as a stable sort of the
+// runners inside the window by falling floor, which takes a few steps
+// instead of 551 passes.
 raceflow::Ranking rankIndices(const raceflow::RaceState& race) {
   using raceflow::Figure;
   raceflow::Ranking ranking;
-  int nextRank = 1;
-  for (int v = kHighestFloor; v >= kLowestFloor; --v) {
-    const Figure value = static_cast<Figure>(v);
-    // A runner count typed with a fraction numbers the runners up to its floor.
-    for (int h = 1; h <= raceflow::kMaxHorses && static_cast<Figure>(h) <= race.header.runnerCount;
-         ++h) {
-      if (std::floor(race.horse(h).horseIndex) != value) continue;
-      ranking.rankOfHorse[static_cast<size_t>(h)] = static_cast<Figure>(nextRank);
-      ranking.horseAtRank[static_cast<size_t>(nextRank)] = static_cast<Figure>(h);
-      ++nextRank;
+  std::array<int, raceflow::kMaxHorses> order{};
+  std::array<Figure, raceflow::kMaxHorses + 1> floors{};
+  int ranked = 0;
+  // A runner count typed with a fraction numbers the runners up to its floor.
+  for (int h = 1; h <= raceflow::kMaxHorses && static_cast<Figure>(h) <= race.header.runnerCount; ++h) {
+    const Figure floor = std::floor(race.horse(h).horseIndex);
+    if (floor > static_cast<Figure>(kHighestFloor) || floor < static_cast<Figure>(kLowestFloor)) continue;
+    floors[static_cast<size_t>(h)] = floor;
+    // Insertion keeps runners of the same floor in horse-number order.
+    int at = ranked++;
+    while (at > 0 && floors[static_cast<size_t>(order[static_cast<size_t>(at - 1)])] < floor) {
+      order[static_cast<size_t>(at)] = order[static_cast<size_t>(at - 1)];
+      --at;
     }
+    order[static_cast<size_t>(at)] = h;
+  }
+  for (int rank = 1; rank <= ranked; ++rank) {
+    const int h = order[static_cast<size_t>(rank - 1)];
+    ranking.rankOfHorse[static_cast<size_t>(h)] = static_cast<Figure>(rank);
+    ranking.horseAtRank[static_cast<size_t>(rank)] = static_cast<Figure>(h);
   }
   return ranking;
 }
