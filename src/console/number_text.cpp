@@ -1,6 +1,7 @@
 #include "console/number_text.h"
 
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,13 @@ std::string exponentForm(const Decimal& d) {
 std::string numberText(Figure value) {
   // No figure of the system is infinite: the reader refuses an overflow.
   assert(std::isfinite(value));
+  // Whole values below 10^7 are their own seven digits: no rounding can
+  // apply, and every score, index and horse number takes this way.
+  if (std::fabs(value) < 1e7f && std::floor(value) == value) {
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, static_cast<long>(std::fabs(value)));
+    return (value < 0 ? "-" : " ") + std::string(digits, end);
+  }
   const Decimal d = roundedMagnitude(value);
   const int lastPlace = d.exponent - static_cast<int>(d.digits.size()) + 1;
   const bool fixed = d.exponent < kSignificantDigits && lastPlace >= -kSignificantDigits;

@@ -73,6 +73,9 @@ Figure askFigure(console::Console& con, Figure horse, Figure k, const char* prom
 
 }  // namespace
 
+bool acceptsFieldSize(Figure fieldSize) { return fieldSize >= 6 && fieldSize <= 18; }
+bool acceptsPlacing(Figure placing, Figure fieldSize) { return placing >= 1 && placing <= fieldSize; }
+
 void enterPastRace(console::Console& con, RaceState& race, Figure horse, Figure k) {
   const int h = raceflow::recordNumber(horse);
   raceflow::PastRace& record = race.horse(h).pastRace(raceflow::recordNumber(k));
@@ -82,10 +85,9 @@ void enterPastRace(console::Console& con, RaceState& race, Figure horse, Figure 
     record.finish = 0;
     record.popularity = 0;
   } else {
-    record.fieldSize = askFigure(con, horse, k, "出走頭数は",
-                                 [](Figure v) { return v >= 6 && v <= 18; });
+    record.fieldSize = askFigure(con, horse, k, "出走頭数は", acceptsFieldSize);
     const Figure field = record.fieldSize;
-    auto withinField = [field](Figure v) { return v >= 1 && v <= field; };
+    auto withinField = [field](Figure v) { return acceptsPlacing(v, field); };
     record.popularity = askFigure(con, horse, k, "何番人気でしたか", withinField);
     record.finish = askFigure(con, horse, k, "何着でしたか", withinField);
   }

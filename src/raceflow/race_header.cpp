@@ -1,6 +1,7 @@
 #include "raceflow/race_header.h"
 
 #include "raceflow/entry_prompt.h"
+#include "raceflow/entry_rules.h"
 #include "raceflow/race_screen.h"
 
 namespace kelvora::raceflow {
@@ -22,7 +23,7 @@ Figure askRaceNumber(console::Console& con) {
         con.moveCursor(10, 54);
         return con.readNumber();
       },
-      [](Figure number) { return number <= 30; });
+      acceptsRaceNumber);
 }
 
 Figure askRaceClass(console::Console& con) {
@@ -53,7 +54,7 @@ Figure askRunnerCount(console::Console& con) {
         con.moveCursor(12, 49);
         return con.readNumber();
       },
-      [](Figure count) { return count >= 7 && count <= 18; });
+      acceptsRunnerCount);
 }
 
 }  // namespace

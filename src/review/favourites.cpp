@@ -5,8 +5,14 @@
 
 namespace kelvora::review {
 
-using console::Figure;
 using console::LineEnd;
+
+bool acceptsFavourite(Figure horse, Figure runnerCount) { return !(horse < 1 || horse > runnerCount); }
+
+bool favouritesDiffer(const std::array<Figure, 4>& favourites) {
+  return !(favourites[1] == favourites[2] || favourites[1] == favourites[3] ||
+           favourites[2] == favourites[3]);
+}
 
 void enterFavourites(console::Console& con, raceflow::RaceState& race) {
   auto& favourites = race.favourites;
@@ -26,12 +32,11 @@ void enterFavourites(console::Console& con, raceflow::RaceState& race) {
             con.moveCursor(12, 48);
             return con.readNumber();
           },
-          [&](Figure horse) { return horse >= 1 && horse <= race.header.runnerCount; },
+          [&](Figure horse) { return acceptsFavourite(horse, race.header.runnerCount); },
           {.refusalTone = true});
     }
     // Only once all three are in.
-    if (favourites[1] == favourites[2] || favourites[1] == favourites[3] ||
-        favourites[2] == favourites[3]) {
+    if (!favouritesDiffer(favourites)) {
       con.moveCursor(14, 22);
       con.printText("入力ミスです。何かキーを押して下さい。", LineEnd::End);
       con.waitKey();

@@ -1,0 +1,256 @@
+#include "batch/predict_command.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/csv_reader.h"
+#include "batch/race_prediction.h"
+#include "batch/race_rows.h"
+#include "console/console.h"
+#include "console/text_width.h"
+#include "racelog/log_failure.h"
+#include "console/number_text.h"
+#include "racelog/log_file.h"
+
+namespace kelvora::batch {
+
+const char* const kPredictUsage =
+    "Usage: kelvora predict FILE.csv [--log FILE | --no-log] [--date YYYY-MM-DD]\n"
+    "Predicts every race of a comma-separated file, one row per runner:\n"
+    "  date,race,class,runners,fav1,fav2,fav3,horse,\n"
+    "  class1,field1,pop1,fin1,class2,field2,pop2,fin2,class3,field3,pop3,fin3\n"
+    "  and optionally first,second,payout (the result).\n"
+    "A row with horse 1 starts a race; the race's columns are given on that row.\n"
+    "The file is UTF-8, or CP932 when it is not valid UTF-8.\n"
+    "\n"
+    "  --log FILE          append the records to FILE (default KELVORA4.DAT)\n"
+    "  --no-log            write no records\n"
+    "  --date YYYY-MM-DD   the date for rows whose date is empty (default today)\n"
+    "\n"
+    "Exit status: 0 when every race was predicted; 4 when some races broke a\n"
+    "rule and were skipped (each fault is named on standard error); 1 when the\n"
+    "file could not be read or the log could not be written; 2 for a wrong\n"
+    "command line.\n";
+
+namespace {
+
+constexpr int kFailedStatus = 1;
+constexpr int kUsageStatus = 2;
+
+struct PredictOptions {
+  std::string file;
+  std::string logPath = racelog::kLogFileName;
+  bool noLog = false;
+  bool logGiven = false;
+  std::string today;
+  bool help = false;
+};
+
+std::optional<PredictOptions> parseArguments(int argc, const char* const* argv, std::string& error) {
+  PredictOptions o;
+  auto refuse = [&](std::string message) {
+    error = std::move(message);
+    return std::optional<PredictOptions>{};
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--no-log") {
+      o.noLog = true;
+    } else if (arg == "--log") {
+      const auto path = value();
+      if (!path || path->empty()) return refuse("--log needs a file name");
+      o.logPath = *path;
+      o.logGiven = true;
+    } else if (arg == "--date") {
+      const auto date = value();
+      if (!date || !isRaceDate(*date)) return refuse("--date needs a date of the form YYYY-MM-DD");
+      o.today = *date;
+    } else if (arg.starts_with("-") && arg != "-") {
+      return refuse("unknown option: " + arg);
+    } else if (o.file.empty()) {
+      o.file = arg;
+    } else {
+      return refuse("one file at a time: " + arg);
+    }
+  }
+  if (o.help) return o;
+  if (o.file.empty()) return refuse("which file? kelvora predict FILE.csv");
+  if (o.noLog && o.logGiven) return refuse("--log and --no-log exclude each other");
+  return o;
+}
+
+// A pass over the whole file that decides its encoding, piece by piece.
+std::optional<TextEncoding> detectEncoding(std::istream& in) {
+  Utf8Validator validator;
+  std::vector<char> buffer(1 << 16);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    validator.feed(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())));
+  }
+  if (in.bad()) return std::nullopt;
+  in.clear();
+  in.seekg(0);
+  if (!in) return std::nullopt;
+  return validator.valid() ? TextEncoding::Utf8 : TextEncoding::Cp932;
+}
+
+std::string unquoted(const std::string& item) {
+  return item.size() >= 2 && item.front() == '"' ? item.substr(1, item.size() - 2) : item;
+}
+
+std::string columnsOf(const std::vector<std::string>& cells, size_t width) {
+  std::string line;
+  for (const std::string& cell : cells) {
+    line += std::string(width > cell.size() ? width - cell.size() : 1, ' ') + cell;
+  }
+  return line;
+}
+
+// What a race shows on standard output: its title, the indices and ranks in
+// horse-number order, the pairs or no prediction, and the rate.
+std::string raceReport(const raceflow::RaceState& race, const raceflow::BetPlan& plan,
+                       const std::string& title) {
+  std::vector<std::string> numbers, indices, ranks;
+  for (int h = 1; static_cast<Figure>(h) <= race.header.runnerCount; ++h) {
+    numbers.push_back(std::to_string(h));
+    indices.push_back(console::bareNumberText(race.horse(h).horseIndex));
+    ranks.push_back(console::bareNumberText(race.ranking.rankOfHorse[static_cast<size_t>(h)]));
+  }
+  size_t width = 4;
+  for (const std::string& text : indices) width = std::max(width, text.size() + 1);
+  std::string out = title + "\n";
+  out += "  馬番  " + columnsOf(numbers, width) + "\n";
+  out += "  指数  " + columnsOf(indices, width) + "\n";
+  out += "  順位  " + columnsOf(ranks, width) + "\n";
+  out += "  買い目";
+  if (plan.pairs.empty()) {
+    out += "  予想できません";
+  }
+  for (const raceflow::BetPair& pair : plan.pairs) {
+    out += "  " + console::bareNumberText(pair.first) + "-" + console::bareNumberText(pair.second);
+  }
+  out += "\n  連対率  " + console::toHalfWidth(plan.quinellaRate) + "%\n";
+  return out;
+}
+
+class PredictRun {
+ public:
+  explicit PredictRun(const PredictOptions& options) : options_(options), log_(options.logPath) {}
+
+  // Reports the race's faults, or predicts it and appends its record.
+  void take(AssembledRace& assembled) {
+    if (!assembled.errors.empty()) {
+      ++skipped_;
+      for (const RowError& e : assembled.errors) {
+        std::string message = options_.file + ":" + std::to_string(e.line) + ": ";
+        if (!e.column.empty()) message += "column " + e.column + ": ";
+        message += e.rule + "\n";
+        std::fputs(message.c_str(), stderr);
+      }
+      return;
+    }
+    RaceInput& input = assembled.input;
+    const raceflow::BetPlan plan = computePrediction(input.race);
+    const std::vector<std::string> record =
+        raceRecord(input, plan, input.date.empty() ? options_.today : input.date);
+    const std::string report = raceReport(input.race, plan, unquoted(record.front()));
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    ++predicted_;
+    if (options_.noLog) return;
+    if (!log_.isOpen()) log_.open();
+    writeRecord(record);
+  }
+
+  // Everything written reaches the disk.
+  void close() {
+    if (log_.isOpen()) log_.close();
+  }
+
+  int predicted() const { return predicted_; }
+  int skipped() const { return skipped_; }
+
+ private:
+  // The record goes out whole or the run stops; the disk is synced once at
+  // the end rather than after every race.
+  void writeRecord(const std::vector<std::string>& record) {
+    for (const std::string& line : record) log_.writeLine(line);
+  }
+
+  const PredictOptions& options_;
+  racelog::LogFile log_;
+  int predicted_ = 0;
+  int skipped_ = 0;
+};
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "kelvora: %s\n", message.c_str());
+  return kFailedStatus;
+}
+
+}  // namespace
+
+int runPredictCommand(int argc, const char* const* argv) {
+  std::string error;
+  std::optional<PredictOptions> parsed = parseArguments(argc, argv, error);
+  if (!parsed) {
+    std::fprintf(stderr, "kelvora predict: %s (try kelvora predict --help)\n", error.c_str());
+    return kUsageStatus;
+  }
+  PredictOptions& options = *parsed;
+  if (options.help) {
+    std::fputs(kPredictUsage, stdout);
+    return 0;
+  }
+  if (options.today.empty()) options.today = console::formatDate(console::localDate());
+
+  std::ifstream in(options.file, std::ios::binary);
+  if (!in) return fail(options.file + ": " + std::strerror(errno));
+  const std::optional<TextEncoding> encoding = detectEncoding(in);
+  if (!encoding) return fail(options.file + ": the file cannot be read");
+
+  CsvReader reader(in, *encoding);
+  CsvRow row;
+  if (!reader.next(row)) {
+    return fail(options.file + (reader.failed() ? ": the file cannot be read" : ": no header row"));
+  }
+  if (!row.error.empty()) return fail(options.file + ":" + std::to_string(row.line) + ": header: " + row.error);
+  std::optional<ColumnMap> columns = ColumnMap::fromHeader(row.fields, error);
+  if (!columns) return fail(options.file + ":" + std::to_string(row.line) + ": " + error);
+
+  RaceAssembler assembler(*columns);
+  PredictRun run(options);
+  try {
+    while (reader.next(row)) {
+      if (std::optional<AssembledRace> race = assembler.addRow(row)) run.take(*race);
+    }
+    if (reader.failed()) {
+      run.close();
+      return fail(options.file + ": reading stopped at line " + std::to_string(row.line + 1) +
+                  "; the races before it were predicted");
+    }
+    if (std::optional<AssembledRace> race = assembler.finish()) run.take(*race);
+    run.close();
+  } catch (const racelog::LogFailure& failure) {
+    return fail(options.logPath + ": " + failure.what());
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("standard output: write failed");
+  if (run.skipped() > 0) {
+    std::fprintf(stderr, "kelvora: %d races predicted, %d skipped\n", run.predicted(), run.skipped());
+    return kRacesSkippedStatus;
+  }
+  return 0;
+}
+
+}  // namespace kelvora::batch

@@ -1,0 +1,15 @@
+// `kelvora predict FILE.csv`: every race of a file predicted without the
+// screens, each record appended to the log as the screens would write it.
+#pragma once
+
+namespace kelvora::batch {
+
+// Some races broke a rule and were skipped; the others were predicted.
+constexpr int kRacesSkippedStatus = 4;
+
+extern const char* const kPredictUsage;
+
+// argv[0] is "predict"; returns the exit status.
+int runPredictCommand(int argc, const char* const* argv);
+
+}  // namespace kelvora::batch

@@ -1,0 +1,30 @@
+// One race from the file through the same computations as the screens, and
+// the record the screens would append for it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/race_rows.h"
+#include "raceflow/race_state.h"
+
+namespace kelvora::batch {
+
+// Rest flags and counts, race scores and indices of runners 1 to runnerCount,
+// the ranking and the bets, in the order of the runner loop and the review's
+// "Y". The race state then holds what the screens leave in it.
+raceflow::BetPlan computePrediction(raceflow::RaceState& race);
+
+// The three result lines of the record, given the labelled empty lines the
+// screens write. The result from the file is not written into them yet.
+std::vector<std::string> resultLines(std::vector<std::string> labelledLines,
+                                     const std::optional<RaceResult>& result);
+
+// The record's lines, without CR LF: the title with this date, the horse
+// numbers and indices, the bets, the rate and the result lines.
+std::vector<std::string> raceRecord(const RaceInput& input, const raceflow::BetPlan& plan,
+                                    std::string_view date);
+
+}  // namespace kelvora::batch

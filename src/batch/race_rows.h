@@ -1,0 +1,116 @@
+// From the rows of a race file to races: one row per runner, a race's rows
+// consecutive and in horse-number order, a row with horse 1 starting the next
+// race. Every figure passes the tests of the entry screens and is kept as
+// typed, so the race state is the one the screens would have built.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/csv_reader.h"
+#include "console/figure.h"
+#include "raceflow/race_state.h"
+
+namespace kelvora::batch {
+
+using console::Figure;
+
+enum class Column {
+  Date, Race, Class, Runners, Fav1, Fav2, Fav3, Horse,
+  Class1, Field1, Pop1, Fin1,
+  Class2, Field2, Pop2, Fin2,
+  Class3, Field3, Pop3, Fin3,
+  First, Second, Payout,
+};
+constexpr size_t kColumnCount = 23;
+constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
+    "date",   "race",   "class",  "runners", "fav1",   "fav2",   "fav3",   "horse",
+    "class1", "field1", "pop1",   "fin1",    "class2", "field2", "pop2",   "fin2",
+    "class3", "field3", "pop3",   "fin3",    "first",  "second", "payout"};
+
+constexpr std::string_view columnName(Column c) { return kColumnNames[static_cast<size_t>(c)]; }
+
+// The race's result as the file gives it: the horse numbers that came first
+// and second, and the quinella payout.
+struct RaceResult {
+  Figure first = 0;
+  Figure second = 0;
+  Figure payout = 0;
+};
+
+struct RaceInput {
+  int line = 0;        // the line of the race's horse-1 row
+  std::string date;    // YYYY-MM-DD, empty for today
+  raceflow::RaceState race;  // header, past races and favourites as typed
+  std::optional<RaceResult> result;
+};
+
+struct RowError {
+  int line = 0;
+  std::string column;  // empty when the fault is the row's, not one column's
+  std::string rule;
+};
+
+// A race once its last row is in; it is predicted only without errors.
+struct AssembledRace {
+  RaceInput input;
+  std::vector<RowError> errors;
+};
+
+// Where each column stands in the file's rows.
+class ColumnMap {
+ public:
+  // From the header row; first, second and payout may be left out. Nothing,
+  // with the reason in error, when the header does not name the columns.
+  static std::optional<ColumnMap> fromHeader(const std::vector<std::string>& names, std::string& error);
+
+  // -1 for a column the header leaves out.
+  int position(Column c) const { return positions_[static_cast<size_t>(c)]; }
+  size_t width() const { return width_; }
+
+ private:
+  std::array<int, kColumnCount> positions_{};
+  size_t width_ = 0;
+};
+
+// A date of the form YYYY-MM-DD that the calendar has.
+bool isRaceDate(std::string_view text);
+
+// Rows go in one at a time; a race comes out when the row after its last one
+// (or the end of the file) shows that it is complete.
+class RaceAssembler {
+ public:
+  explicit RaceAssembler(ColumnMap columns) : columns_(columns) {}
+
+  // The race before this row, when this row starts a new one.
+  std::optional<AssembledRace> addRow(const CsvRow& row);
+  // The last race, at the end of the file.
+  std::optional<AssembledRace> finish();
+
+ private:
+  struct RaceColumn {
+    std::string text;  // as on the horse-1 row, blanks trimmed
+    bool valid = false;
+    Figure value = 0;
+  };
+
+  void startRace(const CsvRow& row);
+  void readRaceColumns(const CsvRow& row);
+  void compareRaceColumns(const CsvRow& row);
+  void readRunner(const CsvRow& row, int horse);
+  AssembledRace closeRace();
+  void fail(int line, Column column, std::string rule);
+  std::string_view field(const CsvRow& row, Column c) const;
+
+  ColumnMap columns_;
+  bool open_ = false;
+  AssembledRace current_;
+  std::array<RaceColumn, kColumnCount> raceColumns_{};
+  int rows_ = 0;
+  Figure lastHorse_ = 0;
+};
+
+}  // namespace kelvora::batch

@@ -1,0 +1,32 @@
+// The two encodings a race file may come in: UTF-8, or CP932 (Shift_JIS as
+// Japanese spreadsheets save it) when the file is not valid UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvora::batch {
+
+enum class TextEncoding { Utf8, Cp932 };
+
+// Checks UTF-8 piece by piece, so a file is judged without holding it whole:
+// a sequence may be split between two pieces.
+class Utf8Validator {
+ public:
+  void feed(std::string_view bytes);
+  // True when every piece so far was valid and no sequence is left open.
+  bool valid() const { return valid_ && pending_ == 0; }
+
+ private:
+  bool valid_ = true;
+  int pending_ = 0;             // continuation bytes still due
+  unsigned char lowest_ = 0x80;  // range of the next continuation byte
+  unsigned char highest_ = 0xBF;
+};
+
+// The CP932 bytes as UTF-8; nothing when a byte sequence has no character.
+std::optional<std::string> cp932ToUtf8(std::string_view bytes);
+
+}  // namespace kelvora::batch
