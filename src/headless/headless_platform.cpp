@@ -28,7 +28,10 @@ std::optional<console::Key> HeadlessPlatform::readKey(int /*timeoutMs*/) {
   for (;;) {
     if (std::optional<console::Key> key = decoder_.next(inputEnded_)) return key;
     if (inputEnded_) throw console::InputEnded{};
-    char buffer[256];
+    // The tones so far reach the file before the wait for more input, so
+    // the file is complete whenever the run stops there, killed or not.
+    if (tones_ != nullptr) std::fflush(tones_);
+    char buffer[4096];
     const ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -42,7 +45,6 @@ std::optional<console::Key> HeadlessPlatform::readKey(int /*timeoutMs*/) {
 void HeadlessPlatform::startTone(int hertz, int ticks) {
   if (tones_ == nullptr) return;
   std::fprintf(tones_, "%d %d\n", hertz, ticks);
-  std::fflush(tones_);
 }
 
 void HeadlessPlatform::sleepUntil(console::Nanos time) {
