@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <stdexcept>
 
@@ -44,7 +45,13 @@ std::optional<console::Key> HeadlessPlatform::readKey(int /*timeoutMs*/) {
 
 void HeadlessPlatform::startTone(int hertz, int ticks) {
   if (tones_ == nullptr) return;
-  std::fprintf(tones_, "%d %d\n", hertz, ticks);
+  // Each number takes at most 11 characters.
+  char line[32];
+  char* end = std::to_chars(line, line + 12, hertz).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, end + 12, ticks).ptr;
+  *end++ = '\n';
+  std::fwrite(line, 1, static_cast<size_t>(end - line), tones_);
 }
 
 void HeadlessPlatform::sleepUntil(console::Nanos time) {
