@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "console/number_text.h"
 #include "console/text_width.h"
@@ -177,15 +178,16 @@ void Screen::applyBox(const PlaneBox& box) const {
 }
 
 // Sets the dots of the rectangle, edges included; true when any changed.
-// Dots that already hold the colour are only read.
+// Rows that already hold the colour are only compared.
 bool Screen::fillDots(int x1, int y1, int x2, int y2, std::uint8_t colour) const {
+  std::array<std::uint8_t, kWidth> same;
+  same.fill(colour);
+  const auto length = static_cast<size_t>(x2 - x1 + 1);
   bool changed = false;
   for (int y = y1; y <= y2; ++y) {
-    auto* const rowStart = plane_.data() + static_cast<size_t>(y * kWidth);
-    auto* const end = rowStart + x2 + 1;
-    auto* const first = std::find_if(rowStart + x1, end, [colour](std::uint8_t d) { return d != colour; });
-    if (first == end) continue;
-    std::fill(first, end, colour);
+    std::uint8_t* const first = plane_.data() + static_cast<size_t>(y * kWidth + x1);
+    if (std::memcmp(first, same.data(), length) == 0) continue;
+    std::memset(first, colour, length);
     changed = true;
   }
   return changed;
