@@ -48,22 +48,23 @@ race_keys() {
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # time_one INPUT ARGS...: prints "wall_ms cpu_ms" of one run in a fresh folder.
+# The wall time comes from a run of its own, so that perf's start-up is not in it.
 time_one() {
   local input=$1
   shift
   local dir="$work/run"
   rm -rf "$dir" && mkdir "$dir"
   local start end cpu
+  start=$EPOCHREALTIME
+  (cd "$dir" && "$binary" "$@" <"$input" >/dev/null 2>&1) || true
+  end=$EPOCHREALTIME
+  rm -rf "$dir" && mkdir "$dir"
   if ((use_perf)); then
-    start=$EPOCHREALTIME
     cpu=$(cd "$dir" && perf stat -x, -e task-clock -o /dev/stderr "$binary" "$@" <"$input" 2>&1 >/dev/null |
       awk -F, '/task-clock/ { print $1 }')
-    end=$EPOCHREALTIME
   else
-    start=$EPOCHREALTIME
     cpu=$(cd "$dir" && /usr/bin/time -f '%U %S' "$binary" "$@" <"$input" 2>&1 >/dev/null | tail -1 |
       awk '{ print ($1 + $2) * 1000 }')
-    end=$EPOCHREALTIME
   fi
   awk -v s="$start" -v e="$end" -v c="$cpu" 'BEGIN { printf "%.3f %.3f\n", (e - s) * 1000, c }'
 }
