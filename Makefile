@@ -2,6 +2,7 @@
 # `make install` / `make uninstall` put it on the system and take it off.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
+BENCH_BUILD := build-bench
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -17,7 +18,7 @@ QUIET := grep -v -E '^\[ *[0-9]+%\] |^Consolidate compiler generated dependencie
 # At a terminal ctest reports its progress on one line.
 PROGRESS = $$([[ -t 1 ]] && echo --progress)
 
-.PHONY: all deps build program run test install uninstall clean
+.PHONY: all deps build program run test install uninstall bench clean
 
 all: build
 
@@ -61,5 +62,12 @@ install: build
 uninstall:
 	@bash scripts/uninstall.sh $(BUILD)/install_manifest.txt
 
+# Benchmarks in process, then whole-process timings; never part of `make test`.
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKELVORA_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target kelvora_bench kelvora
+	./$(BENCH_BUILD)/kelvora_bench
+	bash scripts/time-processes.sh ./$(BENCH_BUILD)/kelvora
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD)

@@ -39,4 +39,4 @@ BENCHMARK(BM_EighteenRunnerRace);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+

@@ -1,8 +1,11 @@
 #include "console/number_text.h"
 
+#include <array>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -70,10 +73,149 @@ std::string exponentForm(const Decimal& d) {
   return out + buffer;
 }
 
+// The same rule by integer arithmetic on the binary value m * 2^e, exact and
+// far cheaper than printing every digit. It covers magnitudes from about
+// 1E-21 up to the largest float; the rest takes the slow path.
+using Wide = unsigned __int128;
+
+constexpr int kMaxPowerOfFive = 27;  // 5^27 * 2^24 still fits 128 bits
+constexpr std::uint32_t kSevenDigits = 10'000'000;
+constexpr std::uint32_t kSixDigits = 1'000'000;
+
+constexpr std::array<Wide, 39> kPowersOfTen = [] {
+  std::array<Wide, 39> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+constexpr std::array<std::uint64_t, kMaxPowerOfFive + 1> kPowersOfFive = [] {
+  std::array<std::uint64_t, kMaxPowerOfFive + 1> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
+  return p;
+}();
+
+struct Scaled {
+  std::uint64_t whole = 0;
+  bool halfOrMore = false;  // the part after the point is at least one half
+};
+
+// m * 2^e * 10^k split at the point; false when it does not fit.
+bool scale(std::uint32_t m, int e, int k, Scaled& out) {
+  if (k >= 0) {
+    if (k > kMaxPowerOfFive) return false;
+    const Wide a = Wide{m} * kPowersOfFive[static_cast<size_t>(k)];  // below 2^87
+    const int shift = e + k;
+    if (shift >= 0) {
+      if (shift > 40) return false;
+      const Wide w = a << shift;
+      if (w >> 64 != 0) return false;
+      out = {static_cast<std::uint64_t>(w), false};
+    } else {
+      const int t = -shift;
+      if (t > 100) {
+        out = {0, false};
+      } else {
+        const Wide w = a >> t;
+        if (w >> 64 != 0) return false;
+        out = {static_cast<std::uint64_t>(w), ((a >> (t - 1)) & 1) != 0};
+      }
+    }
+    return true;
+  }
+  const int j = -k;
+  if (e < 0 || j >= static_cast<int>(kPowersOfTen.size())) return false;
+  const Wide b = Wide{m} << e;  // a float is below 2^128
+  const Wide p = kPowersOfTen[static_cast<size_t>(j)];
+  const Wide q = b / p;
+  if (q >> 64 != 0) return false;
+  const Wide r = b - q * p;
+  out = {static_cast<std::uint64_t>(q), r >= p - r};
+  return true;
+}
+
+struct ShortDecimal {
+  std::uint32_t digits = 0;  // no trailing zeros
+  int count = 1;             // how many digits
+  int exponent = 0;          // power of ten of the first digit
+};
+
+// The nonzero, finite magnitude to seven significant digits, half up.
+bool roundedMagnitudeFast(Figure value, ShortDecimal& out) {
+  const auto bits = std::bit_cast<std::uint32_t>(value) & 0x7fffffffu;
+  const auto field = static_cast<int>(bits >> 23);
+  if (field == 0 || field == 255) return false;  // subnormal, or not finite
+  const std::uint32_t m = (bits & 0x7fffffu) | 0x800000u;
+  const int e = field - 150;
+  // floor(log10(2^b)) for the magnitude's binary exponent b: the decimal
+  // exponent or one below it.
+  const int b = field - 127;
+  int exponent = (b * 1233) >> 12;
+  Scaled s;
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == 3 || !scale(m, e, kSignificantDigits - 1 - exponent, s)) return false;
+    if (s.whole >= kSevenDigits) {
+      ++exponent;
+    } else if (s.whole < kSixDigits) {
+      --exponent;
+    } else {
+      break;
+    }
+  }
+  auto n = static_cast<std::uint32_t>(s.whole) + (s.halfOrMore ? 1u : 0u);
+  if (n == kSevenDigits) {
+    n = kSixDigits;
+    ++exponent;
+  }
+  int count = kSignificantDigits;
+  while (n % 10 == 0) {
+    n /= 10;
+    --count;
+  }
+  out = {n, count, exponent};
+  return true;
+}
+
+// Writes the text after the sign, as fixedForm and exponentForm do.
+std::string shortText(bool negative, const ShortDecimal& d) {
+  char digits[kSignificantDigits];
+  std::to_chars(digits, digits + sizeof digits, d.digits);
+  char buffer[24];
+  char* p = buffer;
+  *p++ = negative ? '-' : ' ';
+  const int lastPlace = d.exponent - d.count + 1;
+  if (d.exponent < kSignificantDigits && lastPlace >= -kSignificantDigits) {
+    if (d.exponent < 0) {
+      *p++ = '.';
+      for (int i = 0; i < -d.exponent - 1; ++i) *p++ = '0';
+      for (int i = 0; i < d.count; ++i) *p++ = digits[i];
+    } else if (d.count <= d.exponent + 1) {
+      for (int i = 0; i < d.count; ++i) *p++ = digits[i];
+      for (int i = d.count; i <= d.exponent; ++i) *p++ = '0';
+    } else {
+      for (int i = 0; i <= d.exponent; ++i) *p++ = digits[i];
+      *p++ = '.';
+      for (int i = d.exponent + 1; i < d.count; ++i) *p++ = digits[i];
+    }
+  } else {
+    *p++ = digits[0];
+    if (d.count > 1) {
+      *p++ = '.';
+      for (int i = 1; i < d.count; ++i) *p++ = digits[i];
+    }
+    *p++ = 'E';
+    *p++ = d.exponent < 0 ? '-' : '+';
+    const int magnitude = std::abs(d.exponent);
+    if (magnitude < 10) *p++ = '0';
+    p = std::to_chars(p, buffer + sizeof buffer, magnitude).ptr;
+  }
+  return std::string(buffer, p);
+}
+
 }  // namespace
 
-std::string numberText(Figure value) {
-  // No figure of the system is infinite: the reader refuses an overflow.
+std::string exactNumberText(Figure value) {
   assert(std::isfinite(value));
   // Whole values below 10^7 are their own seven digits: no rounding can
   // apply, and every score, index and horse number takes this way.
@@ -87,6 +229,26 @@ std::string numberText(Figure value) {
   const bool fixed = d.exponent < kSignificantDigits && lastPlace >= -kSignificantDigits;
   const std::string sign = value < 0 ? "-" : " ";
   return sign + (fixed ? fixedForm(d) : exponentForm(d));
+}
+
+std::string numberText(Figure value) {
+  // No figure of the system is infinite: the reader refuses an overflow.
+  assert(std::isfinite(value));
+  const bool negative = value < 0;
+  const Figure magnitude = std::fabs(value);
+  // A whole magnitude below 10^7 is its own seven digits, exactly.
+  if (magnitude < 1e7f) {
+    const auto whole = static_cast<std::int32_t>(magnitude);
+    if (static_cast<Figure>(whole) == magnitude) {
+      char buffer[12];
+      buffer[0] = negative ? '-' : ' ';
+      char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, whole).ptr;
+      return std::string(buffer, end);
+    }
+  }
+  ShortDecimal d;
+  if (roundedMagnitudeFast(value, d)) return shortText(negative, d);
+  return exactNumberText(value);
 }
 
 std::string bareNumberText(Figure value) {

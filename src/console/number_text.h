@@ -14,6 +14,10 @@ namespace kelvora::console {
 // before the point, exponent form when fixed notation would need more places.
 std::string numberText(Figure value);
 
+// numberText by the slow rule alone: every decimal digit of the binary value
+// printed, then rounded. The shortcuts of numberText must agree with it.
+std::string exactNumberText(Figure value);
+
 // numberText without its leading blank: the log's bare number form.
 std::string bareNumberText(Figure value);
 

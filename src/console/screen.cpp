@@ -2,11 +2,20 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "console/number_text.h"
 #include "console/text_width.h"
 
 namespace kelvora::console {
+namespace {
+
+// How many of the latest boxes are remembered for recognising a repeat.
+constexpr size_t kRememberedBoxes = 16;
+
+bool isPlainBlank(const Cell& c) { return c.ch == U' ' && c.colour == 7 && c.kind == CellKind::Single; }
+
+}  // namespace
 
 Screen::Screen()
     : cells_(static_cast<size_t>(kRows * kCols)),
@@ -32,11 +41,17 @@ void Screen::clearGraphics() {
   col_ = 1;
 }
 
+// Only the rectangle that holds ink is looked at: clearing an empty plane
+// costs nothing.
 void Screen::clearPlane() {
-  if (std::any_of(plane_.begin(), plane_.end(), [](std::uint8_t d) { return d != 0; })) {
-    std::fill(plane_.begin(), plane_.end(), 0);
-    ++version_;
-  }
+  heldBack_.clear();
+  drawn_.clear();
+  if (inkX1_ > inkX2_) return;
+  if (fillDots(inkX1_, inkY1_, inkX2_, inkY2_, 0)) ++version_;
+  inkX1_ = kWidth;
+  inkY1_ = kHeight;
+  inkX2_ = -1;
+  inkY2_ = -1;
 }
 
 void Screen::moveCursor(int row, int col) {
@@ -65,6 +80,7 @@ const Cell& Screen::cell(int row, int col) const {
 
 std::uint8_t Screen::dot(Dot d) const {
   assert(d.x >= 0 && d.x < kWidth && d.y >= 0 && d.y < kHeight);
+  settlePlane();
   return plane_[static_cast<size_t>(d.y * kWidth + d.x)];
 }
 
@@ -94,26 +110,87 @@ void Screen::printBlanks(int count) {
 
 void Screen::fillBox(Dot from, Dot to, int colour) {
   assert(colour >= 0 && colour <= 15);
-  const int x1 = std::min(from.x, to.x), x2 = std::max(from.x, to.x);
-  const int y1 = std::min(from.y, to.y), y2 = std::max(from.y, to.y);
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) setDot(x, y, static_cast<std::uint8_t>(colour));
-  }
+  drawBox({false, std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+           std::max(from.y, to.y), static_cast<std::uint8_t>(colour)});
 }
 
 void Screen::frameBox(Dot from, Dot to, int colour) {
   assert(colour >= 0 && colour <= 15);
-  const auto c = static_cast<std::uint8_t>(colour);
-  const int x1 = std::min(from.x, to.x), x2 = std::max(from.x, to.x);
-  const int y1 = std::min(from.y, to.y), y2 = std::max(from.y, to.y);
-  for (int x = x1; x <= x2; ++x) {
-    setDot(x, y1, c);
-    setDot(x, y2, c);
+  drawBox({true, std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+           std::max(from.y, to.y), static_cast<std::uint8_t>(colour)});
+}
+
+// Boxes only set dots, each box the same dots to one colour, so a run of
+// boxes drawn a second time right after itself changes no dot: every dot
+// ends as the last box over it says, both times. The entry frame drawn
+// before every question is such a run. A box that repeats the remembered
+// ones is held back until the run is complete (then it is dropped) or breaks
+// off (then the held-back boxes are applied after all).
+void Screen::drawBox(const PlaneBox& box) {
+  assert(box.x1 >= 0 && box.x2 < kWidth && box.y1 >= 0 && box.y2 < kHeight);
+  if (!heldBack_.empty()) {
+    const size_t next = repeatFrom_ + heldBack_.size();
+    if (drawn_[next] == box) {
+      if (next + 1 == drawn_.size()) {
+        heldBack_.clear();
+      } else {
+        heldBack_.push_back(box);
+      }
+      return;
+    }
+    applyHeldBack();
   }
+  for (size_t i = drawn_.size(); i-- > 0;) {
+    if (drawn_[i] != box) continue;
+    if (i + 1 == drawn_.size()) return;  // the latest box once more
+    repeatFrom_ = i;
+    heldBack_.push_back(box);
+    return;
+  }
+  applyBox(box);
+}
+
+void Screen::applyHeldBack() const {
+  std::vector<PlaneBox> boxes;
+  boxes.swap(heldBack_);
+  for (const PlaneBox& box : boxes) applyBox(box);
+}
+
+void Screen::applyBox(const PlaneBox& box) const {
+  bool changed;
+  if (box.frame) {
+    changed = fillDots(box.x1, box.y1, box.x2, box.y1, box.colour);
+    changed |= fillDots(box.x1, box.y2, box.x2, box.y2, box.colour);
+    changed |= fillDots(box.x1, box.y1, box.x1, box.y2, box.colour);
+    changed |= fillDots(box.x2, box.y1, box.x2, box.y2, box.colour);
+  } else {
+    changed = fillDots(box.x1, box.y1, box.x2, box.y2, box.colour);
+  }
+  if (changed) ++version_;
+  if (box.colour != 0) {
+    inkX1_ = std::min(inkX1_, box.x1);
+    inkY1_ = std::min(inkY1_, box.y1);
+    inkX2_ = std::max(inkX2_, box.x2);
+    inkY2_ = std::max(inkY2_, box.y2);
+  }
+  if (drawn_.size() == kRememberedBoxes) drawn_.erase(drawn_.begin());
+  drawn_.push_back(box);
+}
+
+// Sets the dots of the rectangle, edges included; true when any changed.
+// Rows that already hold the colour are only compared.
+bool Screen::fillDots(int x1, int y1, int x2, int y2, std::uint8_t colour) const {
+  std::array<std::uint8_t, kWidth> same;
+  same.fill(colour);
+  const auto length = static_cast<size_t>(x2 - x1 + 1);
+  bool changed = false;
   for (int y = y1; y <= y2; ++y) {
-    setDot(x1, y, c);
-    setDot(x2, y, c);
+    std::uint8_t* const first = plane_.data() + static_cast<size_t>(y * kWidth + x1);
+    if (std::memcmp(first, same.data(), length) == 0) continue;
+    std::memset(first, colour, length);
+    changed = true;
   }
+  return changed;
 }
 
 // Rows 1 to 23 go on to the next row; row 24 scrolls the text area; row 25
@@ -169,29 +246,32 @@ void Screen::setCell(int row, int col, Cell cell) {
   if (target.ch != cell.ch || target.colour != cell.colour || target.kind != cell.kind) {
     target = cell;
     ++version_;
+    if (!isPlainBlank(cell)) rowMayHoldText_[static_cast<size_t>(row - 1)] = true;
   }
 }
 
 void Screen::scrollText() {
   std::copy(cells_.begin() + kCols, cells_.begin() + kTextRows * kCols, cells_.begin());
+  std::copy(rowMayHoldText_.begin() + 1, rowMayHoldText_.begin() + kTextRows, rowMayHoldText_.begin());
   ++version_;
   blankRow(kTextRows);
 }
 
 void Screen::blankRow(int row) {
-  for (int col = 1; col <= kCols; ++col) setCell(row, col, Cell{});
-}
-
-void Screen::setDot(int x, int y, std::uint8_t colour) {
-  assert(x >= 0 && x < kWidth && y >= 0 && y < kHeight);
-  std::uint8_t& d = plane_[static_cast<size_t>(y * kWidth + x)];
-  if (d != colour) {
-    d = colour;
+  auto& mayHoldText = rowMayHoldText_[static_cast<size_t>(row - 1)];
+  if (!mayHoldText) return;
+  const auto first = cells_.begin() + (row - 1) * kCols;
+  const auto end = first + kCols;
+  const auto changed = std::find_if(first, end, [](const Cell& c) { return !isPlainBlank(c); });
+  if (changed != end) {
+    std::fill(changed, end, Cell{});
     ++version_;
   }
+  mayHoldText = false;
 }
 
 CellLook Screen::look(int row, int col) const {
+  settlePlane();
   const Cell& c = cell(row, col);
   CellLook out;
   if (c.kind == CellKind::Trail) {

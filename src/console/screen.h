@@ -92,7 +92,10 @@ class Screen {
   // The row as UTF-8: a two-column character once, trailing blanks removed.
   std::string rowText(int row) const;
   // Grows whenever anything visible changes, so front ends repaint only then.
-  std::uint64_t version() const { return version_; }
+  std::uint64_t version() const {
+    settlePlane();
+    return version_;
+  }
 
  private:
   void putChar(char32_t ch);
@@ -101,19 +104,47 @@ class Screen {
   void wrapIfPending();
   void scrollText();
   void blankRow(int row);
-  void setDot(int x, int y, std::uint8_t colour);
+  // A box drawn on the plane. The latest ones are remembered, so that a
+  // drawing made again over itself is recognised and costs nothing.
+  struct PlaneBox {
+    bool frame;
+    int x1, y1, x2, y2;
+    std::uint8_t colour;
+    bool operator==(const PlaneBox&) const = default;
+  };
+  void drawBox(const PlaneBox& box);
+  // Applies the boxes held back as a possible repeat; every reader of the
+  // plane calls it first, so what they see is the plane with all boxes.
+  void settlePlane() const {
+    if (!heldBack_.empty()) applyHeldBack();
+  }
+  void applyHeldBack() const;
+  void applyBox(const PlaneBox& box) const;
+  bool fillDots(int x1, int y1, int x2, int y2, std::uint8_t colour) const;
   Cell& at(int row, int col) { return cells_[static_cast<size_t>((row - 1) * kCols + col - 1)]; }
   const Cell& at(int row, int col) const {
     return cells_[static_cast<size_t>((row - 1) * kCols + col - 1)];
   }
 
   std::vector<Cell> cells_;
-  std::vector<std::uint8_t> plane_;
+  // False for a row known to hold only plain blanks, which a clear skips.
+  std::array<bool, kRows> rowMayHoldText_{};
+  // The plane and its bookkeeping change on reads too (settlePlane), hence
+  // mutable; what a reader sees never depends on when the boxes were applied.
+  mutable std::vector<std::uint8_t> plane_;
+  // The latest boxes applied, oldest first, since the plane was last cleared.
+  mutable std::vector<PlaneBox> drawn_;
+  // Boxes repeating drawn_ from repeatFrom_ on, not applied yet: drawing the
+  // same boxes again in the same order leaves the plane as it is.
+  mutable std::vector<PlaneBox> heldBack_;
+  mutable size_t repeatFrom_ = 0;
+  // The smallest rectangle holding every dot not 0 (empty: inkX1_ > inkX2_).
+  mutable int inkX1_ = kWidth, inkY1_ = kHeight, inkX2_ = -1, inkY2_ = -1;
   int row_ = 1;
   int col_ = 1;  // 81 after the 80th column was printed: the wrap is pending
   int colour_ = 7;
   bool cursorVisible_ = false;
-  std::uint64_t version_ = 0;
+  mutable std::uint64_t version_ = 0;
 };
 
 }  // namespace kelvora::console

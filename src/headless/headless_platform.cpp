@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -32,7 +33,10 @@ std::optional<console::Key> HeadlessPlatform::readKey(int /*timeoutMs*/) {
   for (;;) {
     if (std::optional<console::Key> key = decoder_.next(inputEnded_)) return key;
     if (inputEnded_) throw console::InputEnded{.keyStreamRanOut = true};
-    char buffer[256];
+    // The tones so far reach the file before the wait for more input, so
+    // the file is complete whenever the run stops there, killed or not.
+    if (tones_ != nullptr) std::fflush(tones_);
+    char buffer[4096];
     const ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -45,8 +49,13 @@ std::optional<console::Key> HeadlessPlatform::readKey(int /*timeoutMs*/) {
 
 void HeadlessPlatform::startTone(int hertz, int ticks) {
   if (tones_ == nullptr) return;
-  std::fprintf(tones_, "%d %d\n", hertz, ticks);
-  std::fflush(tones_);
+  // Each number takes at most 11 characters.
+  char line[32];
+  char* end = std::to_chars(line, line + 12, hertz).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, end + 12, ticks).ptr;
+  *end++ = '\n';
+  std::fwrite(line, 1, static_cast<size_t>(end - line), tones_);
 }
 
 void HeadlessPlatform::sleepUntil(console::Nanos time) {

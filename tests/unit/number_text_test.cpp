@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,7 +38,10 @@ TEST(NumberText, SignDigitsPointAndExponent) {
       {1e-12f, " 1E-12"},
       {3.4e38f, " 3.4E+38"},
   };
-  for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << "value " << c.value;
+  for (const auto& c : cases) {
+    EXPECT_EQ(numberText(c.value), c.text) << "value " << c.value;
+    EXPECT_EQ(exactNumberText(c.value), c.text) << "value " << c.value;
+  }
 }
 
 // Half up on the exact binary value, so a tie never goes to the even digit,
@@ -51,7 +57,48 @@ TEST(NumberText, SeventhDigitRoundsHalfUp) {
       {1e11f, " 1E+11"},         // held as 99999997952
       {-1e12f, "-1E+12"},        // held as 999999995904
   };
-  for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << "value " << c.value;
+  for (const auto& c : cases) {
+    EXPECT_EQ(numberText(c.value), c.text) << "value " << c.value;
+    EXPECT_EQ(exactNumberText(c.value), c.text) << "value " << c.value;
+  }
+}
+
+// numberText takes shortcuts around printing every digit; they must give the
+// same text as the slow rule for every float they might meet. Compared: every
+// float within 2^11 steps of each power of ten the type holds (where the
+// digit count, the form and the carry change), every float of [1, 1 + 2^-5)
+// (all low mantissa bits), and every 8191st float of the whole range, both
+// signs. Under the sanitizers, where a comparison costs ten times as much,
+// every 16th float of the same spans.
+TEST(NumberText, ShortcutsAgreeWithTheExactRuleOnEveryFloatOfTheRanges) {
+  int mismatches = 0;
+  auto check = [&mismatches](std::uint32_t bits) {
+    const auto value = std::bit_cast<Figure>(bits);
+    if (!std::isfinite(value)) return;
+    const std::string fast = numberText(value);
+    const std::string exact = exactNumberText(value);
+    if (fast != exact && ++mismatches <= 10) {
+      ADD_FAILURE() << "bits 0x" << std::hex << bits << ": " << fast << " but exactly " << exact;
+    }
+  };
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr std::uint32_t kThinning = 16;
+#else
+  constexpr std::uint32_t kThinning = 1;
+#endif
+  auto checkSpan = [&check](std::uint32_t from, std::uint32_t to, std::uint32_t step) {
+    for (std::uint64_t bits = from; bits <= to; bits += step * kThinning) check(static_cast<std::uint32_t>(bits));
+  };
+  constexpr std::uint32_t kNear = 1u << 11;
+  for (int p = -45; p <= 38; ++p) {
+    const auto power = std::bit_cast<std::uint32_t>(static_cast<Figure>(std::pow(10.0, p)));
+    checkSpan(power > kNear ? power - kNear : 0, power + kNear, 1);
+  }
+  const auto one = std::bit_cast<std::uint32_t>(1.0f);
+  checkSpan(one, one + (1u << 18) - 1, 1);
+  checkSpan(0, 0x7f7fffffu, 8191);
+  checkSpan(0x80000000u, 0xff7fffffu, 8191);
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(NumberText, BareFormDropsOnlyTheLeadingBlank) {
