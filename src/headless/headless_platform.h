@@ -27,6 +27,8 @@ class HeadlessPlatform : public console::Platform {
   console::Date today() override;
 
  private:
+  bool inputReady() const;
+
   int inputFd_;
   bool inputEnded_ = false;
   KeyDecoder decoder_;
