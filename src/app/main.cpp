@@ -3,6 +3,7 @@
 
 #include "app/options.h"
 #include "headless/headless_run.h"
+#include "racelog/start_checks.h"
 #include "terminal/terminal_run.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
   if (o.help) {
     std::fputs(app::kUsage, stdout);
     return 0;
+  }
+  racelog::ignoreWriteSignals();
+  if (!racelog::haveCp932Converter()) {
+    std::fputs("kelvora: the C library has no CP932 converter (iconv), so the log cannot be written\n", stderr);
+    return 2;
   }
   if (o.headless) return headless::runHeadless({o.date, o.screenPath, o.tonesPath});
   return terminal::runTerminal({o.sound, o.date});
