@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs whatever the build still lacks from Debian's packages: directly as
 # root, else through sudo. Elsewhere it names what is missing and stops.
+# Packages named as arguments are wanted too (make fuzz: clang and its runtime).
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev)
+packages=(cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev "$@")
 
 if command -v dpkg-query >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; then
   missing=()

@@ -90,15 +90,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::remove(workDir / kelvora::racelog::kLogFileName);
   kelvora::tests::FakePlatform platform;
   platform.type(std::string_view(reinterpret_cast<const char*>(data), size));
+  // Every cell holds a real character at every present (cheap enough to
+  // look at each time); the rows as text are looked at at the end.
   platform.onPresent = [](const kelvora::console::Screen& screen) {
     for (int row = 1; row <= kelvora::console::Screen::kRows; ++row) {
-      check(kelvora::fuzz::validUtf8(screen.rowText(row)), "the screen is not UTF-8");
+      for (int col = 1; col <= kelvora::console::Screen::kCols; ++col) {
+        const char32_t ch = screen.cell(row, col).ch;
+        check(ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF), "a cell holds no character");
+      }
     }
   };
   kelvora::console::Console console(platform);
   try {
     kelvora::raceflow::runProgram(console);
   } catch (const kelvora::console::InputEnded&) {
+  }
+  for (int row = 1; row <= kelvora::console::Screen::kRows; ++row) {
+    check(kelvora::fuzz::validUtf8(console.screen().rowText(row)), "the screen is not UTF-8");
   }
   std::ifstream in(workDir / kelvora::racelog::kLogFileName, std::ios::binary);
   checkWholeRecords({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
