@@ -18,7 +18,7 @@ QUIET := grep -v -E '^\[ *[0-9]+%\] |^Consolidate compiler generated dependencie
 # At a terminal ctest reports its progress on one line.
 PROGRESS = $$([[ -t 1 ]] && echo --progress)
 
-.PHONY: all deps build program run test install uninstall bench clean
+.PHONY: all deps build program run test install uninstall bench fuzz clean
 
 all: build
 
@@ -69,5 +69,22 @@ bench: deps
 	./$(BENCH_BUILD)/kelvora_bench
 	bash scripts/time-processes.sh ./$(BENCH_BUILD)/kelvora
 
+# libFuzzer runs of every target, FUZZ_SECONDS each; new finds go to
+# build-fuzz/corpus/<target>, the kept corpus is tests/fuzz/corpus/<target>.
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := key_input console_race
+
+fuzz:
+	@bash scripts/install-deps.sh clang libclang-rt-14-dev
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(CURDIR)/$(FUZZ_BUILD)/corpus/$$t; \
+	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  ./$(FUZZ_BUILD)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
+	    -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/ $(CURDIR)/$(FUZZ_BUILD)/corpus/$$t $(CURDIR)/tests/fuzz/corpus/$$t || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

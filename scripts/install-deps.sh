@@ -5,10 +5,11 @@
 # the errors (on standard output); a failure ends with one line on standard
 # error that names what is missing and the one command to run.
 # Elsewhere it names what is missing and stops.
+# Packages named as arguments are wanted too (make fuzz: clang and its runtime).
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev
-          libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome groff-base)
+          libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome groff-base "$@")
 
 say() { printf 'kelvora: %s\n' "$*"; }
 fail() { printf 'kelvora: %s\n' "$*" >&2; exit 1; }

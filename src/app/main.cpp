@@ -6,10 +6,26 @@
 #include "app/options.h"
 #include "app/run.h"
 #include "batch/predict_command.h"
+#include "racelog/start_checks.h"
+
+namespace {
+
+// Every mode that writes the log needs the CP932 converter.
+bool canWriteTheLog() {
+  if (kelvora::racelog::haveCp932Converter()) return true;
+  std::fputs("kelvora: the C library has no CP932 converter (iconv), so the log cannot be written\n", stderr);
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace kelvora;
-  if (argc > 1 && std::string_view(argv[1]) == "predict") return batch::runPredictCommand(argc - 1, argv + 1);
+  racelog::ignoreWriteSignals();
+  if (argc > 1 && std::string_view(argv[1]) == "predict") {
+    if (!canWriteTheLog()) return app::kSettingStatus;
+    return batch::runPredictCommand(argc - 1, argv + 1);
+  }
   const app::ParsedOptions parsed = app::parseOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "kelvora: %s (try --help)\n", parsed.error.c_str());
@@ -19,5 +35,6 @@ int main(int argc, char** argv) {
     std::fputs(app::kUsage, stdout);
     return app::kFarewellStatus;
   }
+  if (!canWriteTheLog()) return app::kSettingStatus;
   return app::run(parsed.options);
 }

@@ -94,9 +94,15 @@ void Console::fatalStop(std::string_view message) {
   screen_.printText(kFatalKeyPrompt);
   present();
   platform_.sleepUntil(platform_.now() + kFatalPause);
-  while (platform_.readKey(0)) {
+  // The run ends here either way: input that ends instead of giving the key
+  // (the headless key stream, a terminal gone) ends the wait like a key, so
+  // the run's status is still that of the fatal stop.
+  try {
+    while (platform_.readKey(0)) {
+    }
+    waitKey();
+  } catch (const InputEnded&) {
   }
-  waitKey();
 }
 
 void Console::finish() {

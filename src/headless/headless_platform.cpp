@@ -1,5 +1,6 @@
 #include "headless/headless_platform.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,11 +29,13 @@ HeadlessPlatform::~HeadlessPlatform() {
 }
 
 // The virtual clock does not move while waiting for keys: the key stream is
-// all there is, so a wait only ever ends with the next key or the end.
-std::optional<console::Key> HeadlessPlatform::readKey(int /*timeoutMs*/) {
+// all there is, so a wait only ever ends with the next key or the end. A
+// timeout of 0 never waits: it takes what the input holds right now.
+std::optional<console::Key> HeadlessPlatform::readKey(int timeoutMs) {
   for (;;) {
     if (std::optional<console::Key> key = decoder_.next(inputEnded_)) return key;
     if (inputEnded_) throw console::InputEnded{.keyStreamRanOut = true};
+    if (timeoutMs == 0 && !inputReady()) return std::nullopt;
     // The tones so far reach the file before the wait for more input, so
     // the file is complete whenever the run stops there, killed or not.
     if (tones_ != nullptr) std::fflush(tones_);
@@ -45,6 +48,16 @@ std::optional<console::Key> HeadlessPlatform::readKey(int /*timeoutMs*/) {
     }
     decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)));
   }
+}
+
+// Bytes, or the end of the input, waiting to be read.
+bool HeadlessPlatform::inputReady() const {
+  pollfd input{inputFd_, POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = ::poll(&input, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready != 0;  // an error is left for read to report
 }
 
 void HeadlessPlatform::startTone(int hertz, int ticks) {

@@ -33,6 +33,8 @@ class HeadlessPlatform : public console::Platform {
   void runEnded(const console::Screen& last, bool cameToItsEnd) override;
 
  private:
+  bool inputReady() const;
+
   int inputFd_;
   bool inputEnded_ = false;
   KeyDecoder decoder_;

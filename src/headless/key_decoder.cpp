@@ -1,35 +1,38 @@
 #include "headless/key_decoder.h"
 
-#include "console/text_width.h"
-
 namespace kelvora::headless {
 namespace {
 
 using console::Key;
 
-// Length of the UTF-8 sequence a lead byte starts, 1 for a stray byte.
-size_t sequenceLength(unsigned char lead) {
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
+constexpr char32_t kReplacement = U'\uFFFD';
+
+// What a byte may start: the length of its sequence and the range its second
+// byte must lie in. These ranges leave out the overlong forms (C0, C1, E0 80
+// to 9F, F0 80 to 8F), the surrogates (ED A0 to BF) and everything above
+// U+10FFFF (F4 90 and up, F5 to FF); a length of 1 means it starts nothing.
+struct Lead {
+  size_t length;
+  unsigned char low;
+  unsigned char high;
+  unsigned char bits;
+};
+
+Lead leadOf(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF, 0x1F};
+  if (b == 0xE0) return {3, 0xA0, 0xBF, 0x0F};
+  if (b == 0xED) return {3, 0x80, 0x9F, 0x0F};
+  if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF, 0x0F};
+  if (b == 0xF0) return {4, 0x90, 0xBF, 0x07};
+  if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF, 0x07};
+  if (b == 0xF4) return {4, 0x80, 0x8F, 0x07};
+  return {1, 0, 0, 0};
 }
 
-// s starts with ESC; CSI or SS3 followed by a final byte. used stays 0
-// while the sequence may be unfinished: a read can end anywhere, even right
-// after the ESC.
-std::optional<Key> escapeKey(std::string_view s, size_t& used) {
-  if (s.size() < 2) return std::nullopt;
-  if (s[1] != '[' && s[1] != 'O') {
-    used = 1;
-    return Key::of(Key::Kind::Escape);
-  }
-  size_t i = 2;
-  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
-  if (i >= s.size()) return std::nullopt;
-  used = i + 1;
-  const std::string_view params = s.substr(2, i - 2);
-  switch (s[i]) {
+bool inRange(unsigned char b, unsigned char low, unsigned char high) { return b >= low && b <= high; }
+
+std::optional<Key> sequenceKey(char final, std::string_view params) {
+  switch (final) {
     case 'A': return Key::of(Key::Kind::Up);
     case 'B': return Key::of(Key::Kind::Down);
     case 'C': return Key::of(Key::Kind::Right);
@@ -44,44 +47,97 @@ std::optional<Key> escapeKey(std::string_view s, size_t& used) {
 
 }  // namespace
 
+// What was decoded already goes; what is left is at most one unfinished
+// sequence, so this stays cheap.
+void KeyDecoder::feed(std::string_view bytes) {
+  pending_.erase(0, start_);
+  start_ = 0;
+  pending_.append(bytes);
+}
+
 std::optional<Key> KeyDecoder::next(bool atEnd) {
-  while (!pending_.empty()) {
-    const auto lead = static_cast<unsigned char>(pending_[0]);
+  for (;;) {
+    const std::string_view s = rest();
+    if (s.empty()) return std::nullopt;
+    const auto lead = static_cast<unsigned char>(s[0]);
+    ++examined_;
+
     if (lead == 0x1B) {
-      size_t used = 0;
-      std::optional<Key> key = escapeKey(pending_, used);
-      if (used == 0) {
-        // Unfinished sequence: wait for more, or at the end take it apart.
+      // A read can end anywhere, even right after the ESC.
+      if (s.size() < 2) {
         if (!atEnd) return std::nullopt;
-        used = 1;
-        key = Key::of(Key::Kind::Escape);
+        consume(1);
+        return Key::of(Key::Kind::Escape);
       }
-      pending_.erase(0, used);
-      if (key) return key;
-      continue;
+      ++examined_;
+      if (s[1] != '[' && s[1] != 'O') {
+        consume(1);
+        return Key::of(Key::Kind::Escape);
+      }
+      // Parameter and intermediate bytes, then one final byte.
+      size_t i = 2;
+      bool broken = false;
+      while (i < s.size() && i < kLongestEscape) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        ++examined_;
+        if (inRange(b, 0x20, 0x3F)) {
+          ++i;
+          continue;
+        }
+        if (inRange(b, 0x40, 0x7E)) {
+          consume(i + 1);
+          if (std::optional<Key> key = sequenceKey(s[i], s.substr(2, i - 2))) return key;
+        } else {
+          // A byte that has no place in a sequence ends it unfinished: the
+          // sequence is dropped and the byte read afresh.
+          consume(i);
+        }
+        broken = true;
+        break;
+      }
+      if (broken) continue;
+      if (i >= kLongestEscape) {
+        consume(kLongestEscape);  // too long to be a key: dropped
+        continue;
+      }
+      // Unfinished: wait for more, or at the end take it apart.
+      if (!atEnd) return std::nullopt;
+      consume(1);
+      return Key::of(Key::Kind::Escape);
     }
+
     if (lead == '\r' || lead == '\n') {
-      pending_.erase(0, 1);
+      consume(1);
       return Key::of(Key::Kind::Return);
     }
     if (lead == 0x7F || lead == 0x08) {
-      pending_.erase(0, 1);
+      consume(1);
       return Key::of(Key::Kind::Backspace);
     }
-    // A sequence broken by a byte that cannot continue it is one bad
-    // character; the byte that broke it starts the next key.
-    const size_t length = sequenceLength(lead);
+    if (lead < 0x80) {
+      consume(1);
+      return Key::character(lead);
+    }
+
+    const Lead form = leadOf(lead);
+    char32_t ch = lead & form.bits;
     size_t take = 1;
-    while (take < length && take < pending_.size() &&
-           (static_cast<unsigned char>(pending_[take]) & 0xC0) == 0x80) {
+    while (take < form.length) {
+      if (take >= s.size()) {
+        if (!atEnd) return std::nullopt;
+        break;
+      }
+      const auto b = static_cast<unsigned char>(s[take]);
+      ++examined_;
+      const bool fits = take == 1 ? inRange(b, form.low, form.high) : inRange(b, 0x80, 0xBF);
+      // The byte that broke the sequence starts the next key.
+      if (!fits) break;
+      ch = (ch << 6) | (b & 0x3F);
       ++take;
     }
-    if (take < length && take == pending_.size() && !atEnd) return std::nullopt;
-    const std::u32string chars = console::decodeUtf8(std::string_view(pending_).substr(0, take));
-    pending_.erase(0, take);
-    if (!chars.empty()) return Key::character(chars[0]);
+    consume(take);
+    return Key::character(take == form.length && form.length > 1 ? ch : kReplacement);
   }
-  return std::nullopt;
 }
 
 }  // namespace kelvora::headless

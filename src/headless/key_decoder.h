@@ -1,8 +1,19 @@
 // Keys from the bytes a terminal in raw mode sends: UTF-8, one character one
 // key; CR and LF are Return; DEL and BS are Backspace; ESC sequences for the
 // cursor keys and Delete; any other ESC is the Escape key.
+//
+// The UTF-8 is read strictly: an overlong form, a surrogate, a code point
+// above U+10FFFF, a stray continuation byte or a sequence cut short becomes
+// one U+FFFD key per broken piece (the longest start of a sequence that could
+// still have been valid), which the number reader refuses like any letter.
+// No broken sequence ever gives a digit or any other real character.
+//
+// A CSI or SS3 sequence is at most kLongestEscape bytes long; one that has
+// not ended by then is dropped and the bytes after it are keys again, so the
+// decoder looks at every byte a bounded number of times.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,13 +24,24 @@ namespace kelvora::headless {
 
 class KeyDecoder {
  public:
-  void feed(std::string_view bytes) { pending_.append(bytes); }
+  static constexpr size_t kLongestEscape = 16;
+
+  void feed(std::string_view bytes);
   // The next whole key; with atEnd, an unfinished sequence is decoded as far
   // as it goes instead of waiting for more bytes.
   std::optional<console::Key> next(bool atEnd);
 
+  // Bytes looked at so far, summed over all calls: the work done, for
+  // checking that decoding stays linear in the input.
+  size_t bytesExamined() const { return examined_; }
+
  private:
+  std::string_view rest() const { return std::string_view(pending_).substr(start_); }
+  void consume(size_t n) { start_ += n; }
+
   std::string pending_;
+  size_t start_ = 0;  // bytes of pending_ already decoded
+  size_t examined_ = 0;
 };
 
 }  // namespace kelvora::headless

@@ -60,6 +60,7 @@ std::vector<std::string> raceCloseLines(std::string_view quinellaRate) {
 }
 
 void logRaceFigures(LogFile& log, const raceflow::RaceState& race, std::string_view date) {
+  log.beginRecord();
   for (const std::string& line : raceFigureLines(race, date)) log.writeLine(line);
 }
 
@@ -67,7 +68,7 @@ void logBetPairs(LogFile& log, const raceflow::BetPlan& plan) { log.writeLine(be
 
 void logRaceClose(LogFile& log, std::string_view quinellaRate) {
   for (const std::string& line : raceCloseLines(quinellaRate)) log.writeLine(line);
-  log.sync();
+  log.endRecord();
 }
 
 }  // namespace kelvora::racelog

@@ -77,12 +77,79 @@ TEST(KeyDecoder, BytesGiveKeys) {
       {{"\xef\xbc"}, {ch(U'\uFFFD')}},        // cut off by the end of the input
       {{"\xe3" "ab"}, {ch(U'\uFFFD'), ch(U'a'), ch(U'b')}},  // a broken sequence keeps what follows
       {{"\x80" "1"}, {ch(U'\uFFFD'), ch(U'1')}},
+      {{"\xf0\x9f\x98\x80"}, {ch(U'\U0001F600')}},
+      {{"\xf4\x8f\xbf\xbf"}, {ch(U'\U0010FFFF')}},  // the highest code point
+      {{"\x1b[1\r"}, {of(K::Return)}},  // a byte with no place in a sequence is read afresh
   };
   for (const auto& c : cases) {
     std::string trace;
     for (const std::string& piece : c.pieces) trace += "[" + piece + "]";
     SCOPED_TRACE(trace);
     EXPECT_EQ(decode(c.pieces), c.keys);
+  }
+}
+
+// Invalid UTF-8 gives one U+FFFD per broken piece and never a real
+// character: the overlong " \xc0\xb5\n" would otherwise be the digit 5.
+TEST(KeyDecoder, InvalidUtf8GivesReplacementKeysAndNoDigit) {
+  const Key bad = ch(U'\uFFFD');
+  struct Case {
+    std::vector<std::string> pieces;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {{"S\xf5\xb3\xb0\x85"}, {ch(U'S'), bad, bad, bad, bad}},                 // above U+10FFFF
+      {{"\xf4\x90\x80\x80"}, {bad, bad, bad, bad}},                             // U+110000
+      {{" \xed\xa0\x80\n"}, {ch(U' '), bad, bad, bad, of(K::Return)}},          // a surrogate
+      {{"\xed\xbf\xbf"}, {bad, bad, bad}},
+      {{" \xc0\xb5\n\xc0\xb2\xc0\xb1\xc0\xb0\n"},                             // overlong digits
+       {ch(U' '), bad, bad, of(K::Return), bad, bad, bad, bad, bad, bad, of(K::Return)}},
+      {{"\xc1\xb1"}, {bad, bad}},
+      {{"\xe0\x80\xb1"}, {bad, bad, bad}},
+      {{"\xf0\x80\x80\xb1"}, {bad, bad, bad, bad}},
+      {{"\xbf\xbf" "2"}, {bad, bad, ch(U'2')}},                                   // stray continuations
+      {{"\xfe\xff"}, {bad, bad}},
+      {{"\xf0\x9f\x98"}, {bad}},                                                 // cut off by the end
+      {{"\xf0\x9f", "3"}, {bad, ch(U'3')}},                                       // cut off by a digit
+      {{"\xe3\x81", "\xe3\x81\x82"}, {bad, ch(U'あ')}},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const std::string& piece : c.pieces) trace += "[" + piece + "]";
+    SCOPED_TRACE(trace);
+    EXPECT_EQ(decode(c.pieces), c.keys);
+  }
+}
+
+// An escape sequence longer than the longest one is dropped, and what
+// follows it is keys again.
+TEST(KeyDecoder, OverlongEscapeSequenceIsDropped) {
+  const std::string digits(KeyDecoder::kLongestEscape - 2, '7');
+  std::vector<Key> keys = decode({"\x1b[" + digits + "12"});
+  EXPECT_EQ(keys, (std::vector<Key>{ch(U'1'), ch(U'2')}));
+  // Split anywhere, it decodes the same.
+  keys = decode({"\x1b[" + digits.substr(0, 5), digits.substr(5), "1", "2"});
+  EXPECT_EQ(keys, (std::vector<Key>{ch(U'1'), ch(U'2')}));
+}
+
+// An unfinished ESC [ before a long run of digits used to be scanned again
+// for every piece fed; the work is now a fixed number of looks per byte,
+// whatever the pieces.
+TEST(KeyDecoder, DecodingIsLinearAfterAnUnfinishedEscape) {
+  for (const size_t piece : {size_t{1}, size_t{256}}) {
+    for (const size_t count : {size_t{10'000}, size_t{200'000}}) {
+      const std::string input = " \x1b[" + std::string(count, '5');
+      KeyDecoder decoder;
+      size_t keys = 0;
+      for (size_t at = 0; at < input.size(); at += piece) {
+        decoder.feed(std::string_view(input).substr(at, piece));
+        while (decoder.next(false)) ++keys;
+      }
+      while (decoder.next(true)) ++keys;
+      EXPECT_EQ(keys, 1 + count - (KeyDecoder::kLongestEscape - 2)) << piece << " " << count;
+      EXPECT_LE(decoder.bytesExamined(), (KeyDecoder::kLongestEscape + 2) * input.size())
+          << piece << " " << count;
+    }
   }
 }
 

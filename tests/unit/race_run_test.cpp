@@ -2,6 +2,8 @@
 // the log on disk, and the fatal stop.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "headless_runner.h"
@@ -155,7 +157,7 @@ class FatalStop : public ::testing::TestWithParam<FatalCase> {};
 TEST_P(FatalStop, EndsTheRunWithItsMessage) {
   const FatalCase& c = GetParam();
   const HeadlessRun run = runHeadless(c.keys, {}, c.prepare);
-  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   bool found = false;
   for (int r = 1; r <= 24; ++r) {
     if (run.row(r) == c.message) {
@@ -177,11 +179,22 @@ INSTANTIATE_TEST_SUITE_P(
                     std::filesystem::create_symlink(dir / "missing" / "log", dir / "KELVORA4.DAT");
                   },
                   " x", "パス名が不適切です(ERR=75)"},
-        FatalCase{"DiskFull",
+        // Not a file: refused at the open, never written to or waited on.
+        FatalCase{"LogIsADevice",
                   [](const std::filesystem::path& dir) {
                     std::filesystem::create_symlink("/dev/full", dir / "KELVORA4.DAT");
                   },
-                  " " + raceKeys(restingRace(7)) + "y" + "x", "ディスクに書き込むスペースがありません(ERR=61)"}),
+                  " x", "パス名が不適切です(ERR=75)"},
+        FatalCase{"LogIsAFifoWithoutReader",
+                  [](const std::filesystem::path& dir) {
+                    ASSERT_EQ(mkfifo((dir / "KELVORA4.DAT").c_str(), 0600), 0);
+                  },
+                  " x", "パス名が不適切です(ERR=75)"},
+        // Keys typed ahead are dropped and the input ends during the key
+        // wait: still the fatal stop's status.
+        FatalCase{"InputEndsAtTheKeyWait",
+                  [](const std::filesystem::path& dir) { std::filesystem::create_directory(dir / "KELVORA4.DAT"); },
+                  " " + raceKeys(restingRace(7)), "パス名が不適切です(ERR=75)"}),
     [](const ::testing::TestParamInfo<FatalCase>& param) { return std::string(param.param.name); });
 
 TEST(CommandLine, HelpAndUnknownOptions) {
