@@ -3,6 +3,7 @@
 // pairs (every tenth race none), and a result on three of every four.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -34,14 +35,14 @@ std::string makeLog(int records) {
     if (r % 10 != 0) {
       utf8 += "\"買い目\"";
       for (int p = 0; p < 5; ++p) {
-        utf8 += ",\" " + std::to_string(1 + random() % 9) + " - " + std::to_string(10 + random() % 9) + "\"";
+        utf8 += ",\" " + std::to_string(1 + random() % 9) + " - " + std::to_string(10 + random() % (runners - 9)) + "\"";
       }
       utf8 += "\r\n\"連対率\",\"" + console::toHalfWidth(rates[r % 5]) + "%\"\r\n";
     } else {
       utf8 += "\"連対率\",\"?%\"\r\n";
     }
     if (r % 4 != 0) {
-      utf8 += "\"結　果\"," + std::to_string(1 + random() % 9) + "," + std::to_string(10 + random() % 9) +
+      utf8 += "\"結　果\"," + std::to_string(1 + random() % 9) + "," + std::to_string(10 + random() % (runners - 9)) +
               "\r\n\"配　当\",1230\r\n\"収　支\"\r\n";
     } else {
       utf8 += "\"結　果\"\r\n\"配　当\"\r\n\"収　支\"\r\n";
@@ -78,4 +79,19 @@ BENCHMARK(BM_ParseAndReport)->Arg(0)->Arg(1)->ArgName("csv")->Unit(benchmark::kM
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// --write-log FILE writes the log the benchmarks read, for whole-process
+// timings of "kelvora report --log FILE".
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--write-log") {
+    std::FILE* file = std::fopen(argv[2], "wb");
+    const std::string& log = hundredThousand();
+    const bool written = file != nullptr && std::fwrite(log.data(), 1, log.size(), file) == log.size();
+    if (file != nullptr && std::fclose(file) != 0) return 1;
+    return written ? 0 : 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

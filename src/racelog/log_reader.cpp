@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -70,36 +71,35 @@ struct Item {
   bool quoted = false;
 };
 
-// Items separated by commas outside double quotes; nullopt for a quote
-// that is never closed or text stuck to a quoted item.
-std::optional<std::vector<Item>> splitItems(std::string_view line) {
-  std::vector<Item> items;
-  items.reserve(20);
+// Items separated by commas outside double quotes, into items; false for a
+// quote that is never closed or text stuck to a quoted item.
+bool splitItems(std::string_view line, std::vector<Item>& items) {
+  items.clear();
   size_t i = 0;
   while (true) {
     size_t start = i;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     if (i < line.size() && line[i] == '"') {
       const size_t close = line.find('"', i + 1);
-      if (close == std::string_view::npos) return std::nullopt;
+      if (close == std::string_view::npos) return false;
       Item item{line.substr(i + 1, close - i - 1), true};
       i = close + 1;
       while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-      if (i < line.size() && line[i] != ',') return std::nullopt;
+      if (i < line.size() && line[i] != ',') return false;
       items.push_back(item);
     } else {
       i = start;
       const size_t comma = line.find(',', i);
       const size_t stop = comma == std::string_view::npos ? line.size() : comma;
       const std::string_view bytes = trimBlanks(line.substr(i, stop - i));
-      if (bytes.find('"') != std::string_view::npos) return std::nullopt;
+      if (bytes.find('"') != std::string_view::npos) return false;
       items.push_back({bytes, false});
       i = stop;
     }
     if (i >= line.size()) break;
     ++i;  // the comma
   }
-  return items;
+  return true;
 }
 
 bool isDateText(std::string_view s) {
@@ -114,12 +114,19 @@ bool isDateText(std::string_view s) {
 std::optional<Figure> bareNumber(std::string_view utf8) {
   // The common case, a short whole number, is exact as a figure.
   utf8 = trimBlanks(utf8);
-  const size_t sign = !utf8.empty() && utf8.front() == '-' ? 1 : 0;
-  if (utf8.size() > sign && utf8.size() - sign <= 7 &&
-      utf8.find_first_not_of("0123456789", sign) == std::string_view::npos) {
+  const bool negative = !utf8.empty() && utf8.front() == '-';
+  const std::string_view digits = utf8.substr(negative ? 1 : 0);
+  if (!digits.empty() && digits.size() <= 7) {
     int value = 0;
-    std::from_chars(utf8.data() + sign, utf8.data() + utf8.size(), value);
-    return static_cast<Figure>(sign ? -value : value);
+    bool whole = true;
+    for (char c : digits) {
+      if (c < '0' || c > '9') {
+        whole = false;
+        break;
+      }
+      value = value * 10 + (c - '0');
+    }
+    if (whole) return static_cast<Figure>(negative ? -value : value);
   }
   const console::ParsedLine parsed = console::parseNumberLine(utf8);
   if (parsed.kind != console::ParsedLine::Kind::Number) return std::nullopt;
@@ -162,6 +169,7 @@ class Parser {
 
  private:
   void splitLines() {
+    lines_.reserve(static_cast<size_t>(std::count(bytes_.begin(), bytes_.end(), '\n')) + 1);
     size_t pos = 0;
     int number = 0;
     while (pos < bytes_.size()) {
@@ -258,6 +266,7 @@ class Parser {
   void readNumbers(LogRecord& record, const LogLine& line, const std::vector<Item>& items,
                    std::vector<Figure>& into) {
     if (items.size() < 2) return fail(record, line.number, "the line holds no numbers");
+    into.reserve(items.size() - 1);
     for (size_t k = 1; k < items.size(); ++k) {
       const auto value = items[k].quoted ? std::nullopt : numberItem(items[k].bytes);
       if (!value) return fail(record, line.number, "item " + std::to_string(k + 1) + " is not a number");
@@ -335,8 +344,8 @@ class Parser {
     for (; i < lines_.size() && step != kBalance; ++i) {
       if (titleLine(i)) break;
       const LogLine& line = lines_[i];
-      const auto items = splitItems(text(line));
-      const int next = items ? stepOf(*items) : -1;
+      const bool split = splitItems(text(line), items_);
+      const int next = split ? stepOf(items_) : -1;
       const bool inOrder = next > step && (next != kIndices || step == kNumbers) &&
                            (step != kNumbers || next == kIndices) &&
                            (next <= kRate || next == step + 1);
@@ -347,7 +356,7 @@ class Parser {
         continue;
       }
       step = next;
-      if (record.readable) readLine(record, step, line, *items);
+      if (record.readable) readLine(record, step, line, items_);
     }
     const LogLine& last = lines_[i - 1];
     record.end = last.end;
@@ -370,6 +379,7 @@ class Parser {
 
   std::string_view bytes_;
   std::vector<LogLine> lines_;
+  std::vector<Item> items_;
   LogContents contents_;
   std::array<bool, 3> filled_{};
   std::pair<int, int> finishers_{};

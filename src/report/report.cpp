@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "console/number_text.h"
@@ -16,6 +17,13 @@ using racelog::Settlement;
 
 std::string yen(Yen value) { return std::to_string(value); }
 
+int columns(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return console::textWidth(text);
+  }
+  return static_cast<int>(text.size());
+}
+
 // A table whose columns line up on a terminal: widths by the screen's rule.
 class Table {
  public:
@@ -24,13 +32,13 @@ class Table {
   std::string text() const {
     std::vector<int> widths(right_.size(), 0);
     for (const auto& row : rows_) {
-      for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], console::textWidth(row[c]));
+      for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], columns(row[c]));
     }
     std::string out;
     for (const auto& row : rows_) {
       std::string line;
       for (size_t c = 0; c < row.size(); ++c) {
-        const std::string pad(static_cast<size_t>(widths[c] - console::textWidth(row[c])), ' ');
+        const std::string pad(static_cast<size_t>(widths[c] - columns(row[c])), ' ');
         if (c > 0) line += "  ";
         line += right_[c] ? pad + row[c] : row[c] + pad;
       }
@@ -45,7 +53,18 @@ class Table {
   std::vector<std::vector<std::string>> rows_;
 };
 
-std::string raceText(const LogRecord& record) { return console::bareNumberText(record.raceNumber); }
+}  // namespace
+
+// Whole numbers of up to seven digits, as most race numbers are, have the
+// same text in both forms; the general form is only needed for the rest.
+std::string figureText(console::Figure value) {
+  if (std::floor(value) == value && std::fabs(value) < 1e7f) return std::to_string(static_cast<int>(value));
+  return console::bareNumberText(value);
+}
+
+namespace {
+
+std::string raceText(const LogRecord& record) { return figureText(record.raceNumber); }
 
 std::string resultText(const LogRecord& record) {
   if (!record.outcome) return record.resultState == ResultState::Partial ? "(途中)" : "";

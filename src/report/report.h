@@ -61,6 +61,8 @@ std::string formatCsv(const Report& report);
 
 // "6-2 6-4 6-9 6-1 2-4"
 std::string pairsText(const racelog::LogRecord& record);
+// A figure in the log's bare number form.
+std::string figureText(console::Figure value);
 // A rate as a percentage with one decimal, or "-" without a denominator.
 std::string percentText(long long part, long long whole);
 

@@ -83,7 +83,7 @@ void drawPage(console::Console& con, const std::vector<const LogRecord*>& open, 
     const LogRecord& r = *open[k];
     con.moveCursor(4 + static_cast<int>(k - first), 1);
     con.printText(rightAligned(std::to_string(r.number), 5) + "  " + padded(r.date, 10) + "  " +
-                      rightAligned(console::bareNumberText(r.raceNumber), 4) + "R   " + padded(r.className, 6) +
+                      rightAligned(figureText(r.raceNumber), 4) + "R   " + padded(r.className, 6) +
                       "  " + padded(pairsOrNone(r), 23) + rightAligned(r.rate, 4),
                   LineEnd::End);
   }
