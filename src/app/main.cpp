@@ -7,6 +7,7 @@
 #include "app/run.h"
 #include "batch/predict_command.h"
 #include "racelog/start_checks.h"
+#include "report/commands.h"
 
 namespace {
 
@@ -26,6 +27,12 @@ int main(int argc, char** argv) {
     if (!canWriteTheLog()) return app::kSettingStatus;
     return batch::runPredictCommand(argc - 1, argv + 1);
   }
+  if (const auto status = report::runSubcommand(argc, argv, [](const report::CommandLine&) {
+        std::fputs("kelvora: results: the results screen is not in this front end yet; use --set\n", stderr);
+        return report::kUsage;
+      })) {
+    return *status;
+  }
   const app::ParsedOptions parsed = app::parseOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "kelvora: %s (try --help)\n", parsed.error.c_str());
@@ -33,6 +40,7 @@ int main(int argc, char** argv) {
   }
   if (parsed.options.help) {
     std::fputs(app::kUsage, stdout);
+    std::fputs(report::kSubcommandUsage, stdout);
     return app::kFarewellStatus;
   }
   if (!canWriteTheLog()) return app::kSettingStatus;

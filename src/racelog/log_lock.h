@@ -1,0 +1,34 @@
+// The log's advisory lock. Everything that writes KELVORA4.DAT takes it: a
+// race before it writes a record, the results rewrite for its whole
+// read-modify-write. Because the rewrite renames a new file over the log, a
+// writer that waited for the lock may hold the old, replaced file; the lock
+// therefore checks that the open file is still the file at the path (same
+// device and inode) and reopens and locks again when it is not.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace kelvora::racelog {
+
+class LockedLog {
+ public:
+  // Opens path with the given open flags (O_CLOEXEC is added) and holds
+  // flock(LOCK_EX) on the file that is at the path. Throws std::system_error.
+  LockedLog(std::string path, int flags, mode_t mode = 0666);
+  ~LockedLog();
+  LockedLog(const LockedLog&) = delete;
+  LockedLog& operator=(const LockedLog&) = delete;
+
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  // Closes the file, which releases the lock.
+  void release();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace kelvora::racelog

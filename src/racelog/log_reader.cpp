@@ -1,0 +1,496 @@
+#include "console/text_width.h"
+#include "racelog/log_reader.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "console/console.h"
+#include "console/number_parse.h"
+#include "racelog/cp932.h"
+
+namespace kelvora::racelog {
+namespace {
+
+// CP932 bytes to UTF-8; nullopt for bytes that are not CP932.
+class Decoder {
+ public:
+  Decoder() : cd_(iconv_open("UTF-8", "CP932")) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::logic_error("iconv has no CP932 converter");
+  }
+  ~Decoder() { iconv_close(cd_); }
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+
+  std::optional<std::string> decode(std::string_view bytes) {
+    bool ascii = true;
+    for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return std::string(bytes);
+    std::string out(bytes.size() * 3 + 4, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char* to = out.data();
+    size_t outLeft = out.size();
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd_, &in, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Decoder& decoder() {
+  static Decoder instance;
+  return instance;
+}
+
+// The record's lines in their order; the rate line and the three result
+// lines are always there, the others may be left out.
+enum Step { kTitle, kNumbers, kIndices, kBets, kRate, kResult, kPayout, kBalance, kSteps };
+
+const std::array<std::string, kSteps>& labelBytes() {
+  static const std::array<std::string, kSteps> labels = {
+      "", toCp932("馬　番"), toCp932("指　数"), toCp932("買い目"), toCp932("連対率"),
+      toCp932(kResultLabel), toCp932(kPayoutLabel), toCp932(kBalanceLabel)};
+  return labels;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+struct Item {
+  std::string_view bytes;  // without quotes
+  bool quoted = false;
+};
+
+// Items separated by commas outside double quotes, into items; false for a
+// quote that is never closed or text stuck to a quoted item.
+bool splitItems(std::string_view line, std::vector<Item>& items) {
+  items.clear();
+  size_t i = 0;
+  while (true) {
+    size_t start = i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i < line.size() && line[i] == '"') {
+      const size_t close = line.find('"', i + 1);
+      if (close == std::string_view::npos) return false;
+      Item item{line.substr(i + 1, close - i - 1), true};
+      i = close + 1;
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+      if (i < line.size() && line[i] != ',') return false;
+      items.push_back(item);
+    } else {
+      i = start;
+      const size_t comma = line.find(',', i);
+      const size_t stop = comma == std::string_view::npos ? line.size() : comma;
+      const std::string_view bytes = trimBlanks(line.substr(i, stop - i));
+      if (bytes.find('"') != std::string_view::npos) return false;
+      items.push_back({bytes, false});
+      i = stop;
+    }
+    if (i >= line.size()) break;
+    ++i;  // the comma
+  }
+  return true;
+}
+
+bool isDateText(std::string_view s) {
+  if (s.size() < 10) return false;
+  for (size_t k = 0; k < 10; ++k) {
+    const bool digit = s[k] >= '0' && s[k] <= '9';
+    if ((k == 4 || k == 7) ? s[k] != '-' : !digit) return false;
+  }
+  return true;
+}
+
+std::optional<Figure> bareNumber(std::string_view utf8) {
+  // The common case, a short whole number, is exact as a figure.
+  utf8 = trimBlanks(utf8);
+  const bool negative = !utf8.empty() && utf8.front() == '-';
+  const std::string_view digits = utf8.substr(negative ? 1 : 0);
+  if (!digits.empty() && digits.size() <= 7) {
+    int value = 0;
+    bool whole = true;
+    for (char c : digits) {
+      if (c < '0' || c > '9') {
+        whole = false;
+        break;
+      }
+      value = value * 10 + (c - '0');
+    }
+    if (whole) return static_cast<Figure>(negative ? -value : value);
+  }
+  const console::ParsedLine parsed = console::parseNumberLine(utf8);
+  if (parsed.kind != console::ParsedLine::Kind::Number) return std::nullopt;
+  return parsed.value;
+}
+
+std::optional<BetPairText> readPair(const std::string& text) {
+  // numberText, " -", numberText; a hand-typed "6-2" reads as well.
+  size_t dash = text.find(" -", 1);
+  size_t skip = 2;
+  if (dash == std::string::npos) {
+    dash = text.find('-', 1);
+    skip = 1;
+  }
+  if (dash == std::string::npos) return std::nullopt;
+  const auto first = bareNumber(text.substr(0, dash));
+  const auto second = bareNumber(text.substr(dash + skip));
+  if (!first || !second) return std::nullopt;
+  return BetPairText{text, *first, *second};
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view bytes) : bytes_(bytes) {}
+
+  LogContents run() {
+    splitLines();
+    contents_.records.reserve(lines_.size() / 8 + 1);
+    size_t i = 0;
+    while (i < lines_.size()) {
+      if (titleLine(i)) {
+        i = readRecord(i);
+      } else {
+        addStray(lines_[i]);
+        ++i;
+      }
+    }
+    return std::move(contents_);
+  }
+
+ private:
+  void splitLines() {
+    lines_.reserve(static_cast<size_t>(std::count(bytes_.begin(), bytes_.end(), '\n')) + 1);
+    size_t pos = 0;
+    int number = 0;
+    while (pos < bytes_.size()) {
+      LogLine line;
+      line.number = ++number;
+      line.begin = pos;
+      const size_t lf = bytes_.find('\n', pos);
+      if (lf == std::string_view::npos) {
+        line.textEnd = line.end = bytes_.size();
+      } else {
+        line.end = lf + 1;
+        line.textEnd = lf > pos && bytes_[lf - 1] == '\r' ? lf - 1 : lf;
+      }
+      lines_.push_back(line);
+      pos = line.end;
+    }
+  }
+
+  std::string_view text(const LogLine& line) const {
+    return bytes_.substr(line.begin, line.textEnd - line.begin);
+  }
+
+  // One quoted item that begins with a date.
+  bool titleLine(size_t i) const {
+    const std::string_view t = text(lines_[i]);
+    if (t.size() < 12 || t.front() != '"' || t.back() != '"') return false;
+    const std::string_view inner = t.substr(1, t.size() - 2);
+    return inner.find('"') == std::string_view::npos && inner.find(',') == std::string_view::npos &&
+           isDateText(inner);
+  }
+
+  // The step a line's label names, or -1.
+  int stepOf(const std::vector<Item>& items) const {
+    if (items.empty()) return -1;
+    const std::string_view label = trimBlanks(items.front().bytes);
+    for (int s = kNumbers; s < kSteps; ++s) {
+      if (label == labelBytes()[static_cast<size_t>(s)]) return s;
+    }
+    return -1;
+  }
+
+  void addStray(const LogLine& line) {
+    const std::string_view t = text(line);
+    std::optional<std::string> utf8 = decoder().decode(t);
+    if (!utf8) {
+      utf8 = std::string();
+      for (char c : t) utf8->push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
+    }
+    contents_.strayLines.push_back({line.number, line.begin, line.end, std::move(*utf8)});
+  }
+
+  static void fail(LogRecord& record, int lineNumber, std::string why) {
+    if (!record.readable) return;
+    record.readable = false;
+    record.problemLine = lineNumber;
+    record.problem = std::move(why);
+  }
+
+  std::optional<std::vector<std::string>> decodedItems(const std::vector<Item>& items) {
+    std::vector<std::string> out;
+    for (size_t k = 1; k < items.size(); ++k) {
+      std::optional<std::string> utf8 = decoder().decode(items[k].bytes);
+      if (!utf8) return std::nullopt;
+      out.push_back(std::move(*utf8));
+    }
+    return out;
+  }
+
+  void readTitle(LogRecord& record, const LogLine& line) {
+    const std::string_view t = text(line);
+    const std::optional<std::string> utf8 = decoder().decode(t.substr(1, t.size() - 2));
+    if (!utf8) return fail(record, line.number, "the title holds bytes that are not Shift_JIS");
+    record.title = *utf8;
+    record.date = utf8->substr(0, 10);
+    const size_t race = utf8->find("ﾚｰｽ ", 10);
+    if (race == std::string::npos) return fail(record, line.number, "the title has no race number");
+    const auto number = bareNumber(utf8->substr(10, race - 10));
+    if (!number) return fail(record, line.number, "the title's race number is not a number");
+    record.raceNumber = *number;
+    record.className = utf8->substr(race + std::string_view("ﾚｰｽ ").size());
+  }
+
+  // A number item; CP932 bytes are decoded only when they are not ASCII.
+  static std::optional<Figure> numberItem(std::string_view bytes) {
+    for (char c : bytes) {
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        const std::optional<std::string> utf8 = decoder().decode(bytes);
+        return utf8 ? bareNumber(*utf8) : std::nullopt;
+      }
+    }
+    return bareNumber(bytes);
+  }
+
+  void readNumbers(LogRecord& record, const LogLine& line, const std::vector<Item>& items,
+                   std::vector<Figure>& into) {
+    if (items.size() < 2) return fail(record, line.number, "the line holds no numbers");
+    into.reserve(items.size() - 1);
+    for (size_t k = 1; k < items.size(); ++k) {
+      const auto value = items[k].quoted ? std::nullopt : numberItem(items[k].bytes);
+      if (!value) return fail(record, line.number, "item " + std::to_string(k + 1) + " is not a number");
+      into.push_back(*value);
+    }
+  }
+
+  void readLine(LogRecord& record, int step, const LogLine& line, const std::vector<Item>& items) {
+    switch (step) {
+      case kNumbers:
+        readNumbers(record, line, items, record.horseNumbers);
+        return;
+      case kIndices:
+        readNumbers(record, line, items, record.indices);
+        if (record.readable && record.indices.size() != record.horseNumbers.size()) {
+          fail(record, line.number, "the indices do not match the horse numbers");
+        }
+        return;
+      case kBets:
+        if (items.size() < 2) return fail(record, line.number, "the bets line holds no pairs");
+        for (size_t k = 1; k < items.size(); ++k) {
+          const std::optional<std::string> utf8 = decoder().decode(items[k].bytes);
+          const auto pair = utf8 && items[k].quoted ? readPair(*utf8) : std::nullopt;
+          if (!pair) return fail(record, line.number, "item " + std::to_string(k + 1) + " is not a pair");
+          record.pairs.push_back(*pair);
+        }
+        return;
+      case kRate: {
+        const std::optional<std::string> utf8 =
+            items.size() == 2 ? decoder().decode(items[1].bytes) : std::nullopt;
+        if (!utf8 || !items[1].quoted) return fail(record, line.number, "the rate line holds no rate text");
+        record.rate = *utf8;
+        return;
+      }
+      default:
+        break;
+    }
+    // The three result lines.
+    record.resultLines[step - kResult] = line;
+    const auto values = decodedItems(items);
+    if (!values) return fail(record, line.number, "the line holds bytes that are not Shift_JIS");
+    bool blank = true;
+    for (const std::string& v : *values) blank = blank && trimBlanks(v).empty();
+    if (blank) return;
+    filled_[step - kResult] = true;
+    if (step == kResult) {
+      const auto finishers = readFinishers(*values);
+      if (!finishers) return fail(record, line.number, "the result is not two horse numbers");
+      const int runners = record.runnerCount();
+      if (runners > 0 && (finishers->first > runners || finishers->second > runners)) {
+        return fail(record, line.number, "the result names a horse number above the field");
+      }
+      finishers_ = *finishers;
+    } else if (step == kPayout) {
+      const auto payout = readYen(*values, false);
+      if (!payout) return fail(record, line.number, "the payout is not an amount in yen");
+      payout_ = *payout;
+    } else {
+      const auto balance = readYen(*values, true);
+      if (!balance) return fail(record, line.number, "the balance is not an amount in yen");
+      record.writtenBalance = *balance;
+    }
+  }
+
+  // From a title line to the balance line, the next title, or the end.
+  size_t readRecord(size_t first) {
+    LogRecord record;
+    record.number = static_cast<int>(contents_.records.size()) + 1;
+    record.begin = lines_[first].begin;
+    record.firstLine = lines_[first].number;
+    readTitle(record, lines_[first]);
+    filled_ = {false, false, false};
+    int step = kTitle;
+    size_t i = first + 1;
+    for (; i < lines_.size() && step != kBalance; ++i) {
+      if (titleLine(i)) break;
+      const LogLine& line = lines_[i];
+      const bool split = splitItems(text(line), items_);
+      const int next = split ? stepOf(items_) : -1;
+      const bool inOrder = next > step && (next != kIndices || step == kNumbers) &&
+                           (step != kNumbers || next == kIndices) &&
+                           (next <= kRate || next == step + 1);
+      if (next < 0 || !inOrder) {
+        fail(record, line.number,
+             next < 0 ? "a line that is not part of a record" : "a line out of its place in the record");
+        if (next == kBalance) step = kBalance;
+        continue;
+      }
+      step = next;
+      if (record.readable) readLine(record, step, line, items_);
+    }
+    const LogLine& last = lines_[i - 1];
+    record.end = last.end;
+    record.lastLine = last.number;
+    if (step != kBalance) fail(record, last.number, "the record ends before its balance line");
+    if (record.readable) {
+      const int filled = int{filled_[0]} + int{filled_[1]} + int{filled_[2]};
+      if (filled_[0] && filled_[1]) {
+        record.resultState = ResultState::Complete;
+        record.outcome = RaceOutcome{finishers_.first, finishers_.second, payout_};
+      } else {
+        record.resultState = filled == 0 ? ResultState::Empty : ResultState::Partial;
+      }
+    } else {
+      record.writtenBalance.reset();
+    }
+    contents_.records.push_back(std::move(record));
+    return i;
+  }
+
+  std::string_view bytes_;
+  std::vector<LogLine> lines_;
+  std::vector<Item> items_;
+  LogContents contents_;
+  std::array<bool, 3> filled_{};
+  std::pair<int, int> finishers_{};
+  Yen payout_ = 0;
+};
+
+// ASCII digits only, or digit groups of three separated by commas.
+std::optional<Yen> digitGroups(std::string_view s) {
+  std::string digits;
+  size_t group = 0;
+  int groups = 0;
+  for (char c : s) {
+    if (c == ',') {
+      if (group == 0 || group > 3 || (groups > 0 && group != 3)) return std::nullopt;
+      group = 0;
+      ++groups;
+    } else if (c >= '0' && c <= '9') {
+      digits.push_back(c);
+      ++group;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (group == 0 || (groups > 0 && group != 3) || digits.size() > 12) return std::nullopt;
+  Yen value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return value;
+}
+
+std::string halfWidthTrimmed(std::string_view utf8) {
+  return std::string(trimBlanks(console::toHalfWidth(utf8)));
+}
+
+}  // namespace
+
+std::optional<int> LogRecord::promisedRate() const {
+  const std::string half = console::toHalfWidth(rate);
+  if (half.size() < 2 || half.back() != '%') return std::nullopt;
+  int value = 0;
+  const char* last = half.data() + half.size() - 1;
+  const auto [stop, error] = std::from_chars(half.data(), last, value);
+  if (error != std::errc{} || stop != last) return std::nullopt;
+  return value;
+}
+
+const LogRecord* LogContents::record(int number) const {
+  if (number < 1 || number > static_cast<int>(records.size())) return nullptr;
+  return &records[static_cast<size_t>(number - 1)];
+}
+
+std::vector<const LogRecord*> LogContents::unreadable() const {
+  std::vector<const LogRecord*> out;
+  for (const LogRecord& r : records) {
+    if (!r.readable) out.push_back(&r);
+  }
+  return out;
+}
+
+LogContents parseLog(std::string_view bytes) { return Parser(bytes).run(); }
+
+std::optional<std::pair<int, int>> readFinishers(const std::vector<std::string>& items) {
+  std::vector<std::string> parts;
+  for (const std::string& item : items) {
+    const std::string half = console::toHalfWidth(item);
+    size_t start = 0;
+    while (true) {
+      const size_t dash = half.find('-', start);
+      parts.push_back(half.substr(start, dash == std::string::npos ? std::string::npos : dash - start));
+      if (dash == std::string::npos) break;
+      start = dash + 1;
+    }
+  }
+  if (parts.size() != 2) return std::nullopt;
+  int numbers[2] = {0, 0};
+  for (size_t k = 0; k < 2; ++k) {
+    const std::string_view digits = trimBlanks(parts[k]);
+    if (digits.empty() || digits.size() > 2) return std::nullopt;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), numbers[k]);
+    if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+    if (numbers[k] < 1 || numbers[k] > kMaxHorseNumber) return std::nullopt;
+  }
+  if (numbers[0] == numbers[1]) return std::nullopt;
+  return std::pair{numbers[0], numbers[1]};
+}
+
+std::optional<Yen> readYen(const std::vector<std::string>& items, bool allowNegative) {
+  // Commas between items are digit-group commas of one amount: 1,230.
+  std::string joined;
+  for (size_t k = 0; k < items.size(); ++k) {
+    if (k > 0) joined += ',';
+    joined += halfWidthTrimmed(items[k]);
+  }
+  std::string_view s = trimBlanks(joined);
+  for (std::string_view unit : {"円", "yen"}) {
+    if (s.size() >= unit.size() && s.substr(s.size() - unit.size()) == unit) {
+      s = trimBlanks(s.substr(0, s.size() - unit.size()));
+    }
+  }
+  for (std::string_view sign : {"\\", "¥", "￥"}) {
+    if (s.starts_with(sign)) s = trimBlanks(s.substr(sign.size()));
+  }
+  bool negative = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = s.front() == '-';
+    s = trimBlanks(s.substr(1));
+  }
+  if (negative && !allowNegative) return std::nullopt;
+  const auto value = digitGroups(s);
+  if (!value || *value > kMaxPayout) return std::nullopt;
+  return negative ? -*value : *value;
+}
+
+}  // namespace kelvora::racelog

@@ -1,0 +1,156 @@
+#include "report/commands.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <system_error>
+
+#include "racelog/log_lock.h"
+#include "racelog/log_rewrite.h"
+#include "report/report.h"
+
+namespace kelvora::report {
+
+const char* const kSubcommandUsage =
+    "\n"
+    "Results and the report:\n"
+    "  kelvora results [--log FILE] [front-end options]\n"
+    "  kelvora results [--log FILE] --set N FIRST SECOND PAYOUT\n"
+    "  kelvora report [--log FILE] [--csv]\n"
+    "\n"
+    "  results              fill in how a race ended: the first and second\n"
+    "                       finishers and the quinella payout for 100 yen\n"
+    "  --set N FIRST SECOND PAYOUT\n"
+    "                       the same for record N without a screen\n"
+    "  report               every record with its result and balance, the\n"
+    "                       totals, the promised rates against the observed\n"
+    "                       ones, and totals by class and by month\n"
+    "  --csv                report: the records as UTF-8 CSV with a header\n"
+    "  --log FILE           the log to use (default KELVORA4.DAT here)\n";
+
+std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv) {
+  if (argc < 2) return std::nullopt;
+  const std::string name = argv[1];
+  CommandLine line;
+  if (name == "results") {
+    line.command = CommandLine::Command::Results;
+  } else if (name == "report") {
+    line.command = CommandLine::Command::Report;
+  } else {
+    return std::nullopt;
+  }
+  auto fail = [&](std::string message) {
+    line.error = name + ": " + std::move(message);
+    return line;
+  };
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--log") {
+      if (i + 1 >= argc || std::string(argv[i + 1]).empty()) return fail("--log needs a file name");
+      line.logPath = argv[++i];
+    } else if (arg == "--csv" && line.command == CommandLine::Command::Report) {
+      line.csv = true;
+    } else if (arg == "--set" && line.command == CommandLine::Command::Results) {
+      if (i + 4 >= argc) return fail("--set needs N FIRST SECOND PAYOUT");
+      const std::string number = argv[i + 1];
+      const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), line.record);
+      if (error != std::errc{} || end != number.data() + number.size() || line.record < 1) {
+        return fail("--set: not a record number: " + number);
+      }
+      const auto finishers = racelog::readFinishers({argv[i + 2], argv[i + 3]});
+      if (!finishers) {
+        return fail(std::string("--set: not two different horse numbers from 1 to 18: ") + argv[i + 2] + " " +
+                    argv[i + 3]);
+      }
+      const auto payout = racelog::readYen({argv[i + 4]}, false);
+      if (!payout) {
+        return fail(std::string("--set: not a payout in whole yen from 0 to ") +
+                    std::to_string(racelog::kMaxPayout) + ": " + argv[i + 4]);
+      }
+      line.set = true;
+      line.outcome = {finishers->first, finishers->second, *payout};
+      i += 4;
+    } else if (line.command == CommandLine::Command::Results) {
+      line.rest.push_back(arg);
+    } else {
+      return fail("unknown option: " + arg);
+    }
+  }
+  if (line.set && !line.rest.empty()) return fail("--set takes no other options: " + line.rest.front());
+  return line;
+}
+
+std::string readLogBytes(const std::string& path) {
+  try {
+    racelog::LockedLog lock(path, O_RDONLY);
+    std::string bytes;
+    char buffer[1 << 16];
+    while (true) {
+      const ssize_t n = ::read(lock.fd(), buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw std::system_error(errno, std::generic_category(), path);
+      if (n == 0) break;
+      bytes.append(buffer, static_cast<size_t>(n));
+    }
+    return bytes;
+  } catch (const std::system_error& failure) {
+    throw racelog::RewriteFailure("cannot read the log " + path + ": " +
+                                  std::strerror(failure.code().value()));
+  }
+}
+
+int runReport(const CommandLine& command, std::FILE* out, std::FILE* err) {
+  std::string bytes;
+  try {
+    bytes = readLogBytes(command.logPath);
+  } catch (const racelog::RewriteFailure& failure) {
+    std::fprintf(err, "kelvora: report: %s\n", failure.what());
+    return kFailed;
+  }
+  const racelog::LogContents contents = racelog::parseLog(bytes);
+  const Report report = buildReport(contents);
+  const std::string text = command.csv ? formatCsv(report) : formatReport(report, contents);
+  if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+    std::fprintf(err, "kelvora: report: cannot write the report: %s\n", std::strerror(errno));
+    return kFailed;
+  }
+  if (report.unreadable > 0 || !contents.strayLines.empty()) {
+    std::fprintf(err, "kelvora: report: %d unreadable record(s), %zu line(s) outside any record in %s\n",
+                 report.unreadable, contents.strayLines.size(), command.logPath.c_str());
+  }
+  return kDone;
+}
+
+int runSetResult(const CommandLine& command, std::FILE* out, std::FILE* err) {
+  try {
+    const racelog::SavedResult saved = racelog::saveResult(command.logPath, command.record, command.outcome);
+    const racelog::Settlement& s = saved.settlement;
+    std::fprintf(out, "record %d (%s): result %d-%d, payout %lld yen; %d of %d ticket(s) hit; balance %lld yen%s\n",
+                 command.record, saved.record.title.c_str(), command.outcome.first, command.outcome.second,
+                 static_cast<long long>(command.outcome.payout), s.hits, s.tickets,
+                 static_cast<long long>(s.balance()),
+                 saved.record.resultState == racelog::ResultState::Empty ? "" : " (replaced the earlier result)");
+    return kDone;
+  } catch (const racelog::RewriteFailure& failure) {
+    std::fprintf(err, "kelvora: results: %s\n", failure.what());
+    return kFailed;
+  }
+}
+
+std::optional<int> runSubcommand(int argc, const char* const* argv,
+                                 const std::function<int(const CommandLine&)>& interactive) {
+  const std::optional<CommandLine> line = parseCommandLine(argc, argv);
+  if (!line) return std::nullopt;
+  if (!line->error.empty()) {
+    std::fprintf(stderr, "kelvora: %s (try --help)\n", line->error.c_str());
+    return kUsage;
+  }
+  if (line->command == CommandLine::Command::Report) return runReport(*line, stdout, stderr);
+  if (line->set) return runSetResult(*line, stdout, stderr);
+  return interactive(*line);
+}
+
+}  // namespace kelvora::report

@@ -1,0 +1,49 @@
+// The subcommands beside the race program: "results" fills in how a race
+// ended, "report" shows how the advice has done.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "racelog/log_reader.h"
+
+namespace kelvora::report {
+
+inline constexpr const char* kDefaultLog = "KELVORA4.DAT";
+
+// Exit statuses of the subcommands.
+inline constexpr int kDone = 0;
+inline constexpr int kFailed = 1;
+inline constexpr int kUsage = 2;
+
+struct CommandLine {
+  enum class Command { Results, Report };
+  Command command = Command::Report;
+  std::string logPath = kDefaultLog;
+  bool csv = false;             // report
+  bool set = false;             // results --set
+  int record = 0;
+  racelog::RaceOutcome outcome;
+  std::string error;            // empty when understood
+  std::vector<std::string> rest;  // options left for the front end (results)
+};
+
+// nullopt when argv[1] names no subcommand.
+std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv);
+
+// The log's bytes, read under its lock. Throws racelog::RewriteFailure.
+std::string readLogBytes(const std::string& path);
+
+int runReport(const CommandLine& command, std::FILE* out, std::FILE* err);
+int runSetResult(const CommandLine& command, std::FILE* out, std::FILE* err);
+
+// Runs the subcommand argv names, if any; the interactive results screen
+// goes to the front end that interactive stands for.
+std::optional<int> runSubcommand(int argc, const char* const* argv,
+                                 const std::function<int(const CommandLine&)>& interactive);
+
+extern const char* const kSubcommandUsage;
+
+}  // namespace kelvora::report

@@ -1,0 +1,223 @@
+#include "report/results_screen.h"
+
+#include <cmath>
+
+#include "console/number_text.h"
+#include "console/text_width.h"
+#include "raceflow/race_screen.h"
+#include "racelog/log_reader.h"
+#include "racelog/log_rewrite.h"
+#include "racelog/race_result.h"
+#include "report/commands.h"
+#include "report/report.h"
+
+namespace kelvora::report {
+namespace {
+
+using console::Figure;
+using console::LineEnd;
+using racelog::LogContents;
+using racelog::LogRecord;
+using racelog::RaceOutcome;
+
+std::string padded(std::string text, int width) {
+  const int gap = width - console::textWidth(text);
+  if (gap > 0) text.append(static_cast<size_t>(gap), ' ');
+  return text;
+}
+
+std::string rightAligned(const std::string& text, int width) {
+  const int gap = width - console::textWidth(text);
+  return gap > 0 ? std::string(static_cast<size_t>(gap), ' ') + text : text;
+}
+
+std::string pairsOrNone(const LogRecord& record) {
+  return record.pairs.empty() ? "(予想なし)" : pairsText(record);
+}
+
+std::string outcomeText(const RaceOutcome& o) {
+  return std::to_string(o.first) + "-" + std::to_string(o.second) + "  配当 " + std::to_string(o.payout) + "円";
+}
+
+// A message on row 22 and a key.
+void showMessage(console::Console& con, const std::string& message) {
+  con.setColour(7);
+  con.moveCursor(22, 1);
+  con.printBlanks(79);
+  con.moveCursor(22, 1);
+  con.printText(message, LineEnd::End);
+  con.moveCursor(23, 1);
+  con.printText("何かキーを押してください", LineEnd::End);
+  con.waitKey();
+}
+
+bool askYesNo(console::Console& con) {
+  for (;;) {
+    const std::string key = con.waitKey();
+    if (key == "Y" || key == "y") return true;
+    if (key == "N" || key == "n") return false;
+  }
+}
+
+void drawScreen(console::Console& con) {
+  con.clearScreen();
+  raceflow::drawBanner(con);
+  con.clearText();
+  con.setColour(7);
+}
+
+// One page of the open records; the prompt below it.
+void drawPage(console::Console& con, const std::vector<const LogRecord*>& open, int page, int pages) {
+  drawScreen(con);
+  con.moveCursor(1, 3);
+  con.printText("【 結果の入力 】", LineEnd::Stay);
+  con.moveCursor(1, 60);
+  con.printText("結果のない記録 " + std::to_string(open.size()), LineEnd::End);
+  con.setColour(3);
+  con.moveCursor(3, 1);
+  con.printText(" 番号  日付        レース  クラス  買い目                 連対率", LineEnd::End);
+  con.setColour(7);
+  const size_t first = static_cast<size_t>(page * kResultsPageRows);
+  for (size_t k = first; k < open.size() && k < first + kResultsPageRows; ++k) {
+    const LogRecord& r = *open[k];
+    con.moveCursor(4 + static_cast<int>(k - first), 1);
+    con.printText(rightAligned(std::to_string(r.number), 5) + "  " + padded(r.date, 10) + "  " +
+                      rightAligned(figureText(r.raceNumber), 4) + "R   " + padded(r.className, 6) +
+                      "  " + padded(pairsOrNone(r), 23) + rightAligned(r.rate, 4),
+                  LineEnd::End);
+  }
+  if (open.empty()) {
+    con.moveCursor(4, 7);
+    con.printText("結果を待つ記録はありません。", LineEnd::End);
+  }
+  con.moveCursor(21, 3);
+  con.printText(std::to_string(page + 1) + "/" + std::to_string(pages) + " ページ", LineEnd::End);
+  con.moveCursor(22, 3);
+  con.printText("記録の番号を入力してください（０：終了　－１：次のページ）", LineEnd::End);
+}
+
+// A whole number within the limits and not refused, asked on the panel until
+// one is typed.
+int askWhole(console::Console& con, int row, const std::string& prompt, Figure low, Figure high,
+             Figure refused = -1) {
+  for (;;) {
+    con.playTone(300, 2);
+    con.setColour(0);
+    con.moveCursor(row, 20);
+    con.printText(prompt, LineEnd::Stay);
+    con.printBlanks(40 - console::textWidth(prompt));
+    con.moveCursor(row, 20 + console::textWidth(prompt));
+    const Figure value = con.readNumber();
+    if (value < low || value > high || std::floor(value) != value || value == refused) continue;
+    con.playTone(600, 1);
+    return static_cast<int>(value);
+  }
+}
+
+void drawRecordPanel(console::Console& con, const LogRecord& record) {
+  drawScreen(con);
+  raceflow::drawEntryFrame(con);
+  con.setColour(0);
+  con.moveCursor(6, 20);
+  con.printText("記録 " + std::to_string(record.number) + "  " + record.title, LineEnd::End);
+  con.moveCursor(7, 20);
+  con.printText("買い目 " + pairsOrNone(record), LineEnd::End);
+  con.moveCursor(8, 20);
+  con.printText("連対率 " + record.rate, LineEnd::End);
+}
+
+RaceOutcome enterOutcome(console::Console& con, const LogRecord& record) {
+  const auto top = static_cast<Figure>(record.runnerCount() > 0 ? record.runnerCount() : racelog::kMaxHorseNumber);
+  RaceOutcome outcome;
+  outcome.first = askWhole(con, 10, "１着の馬番", 1, top);
+  outcome.second = askWhole(con, 11, "２着の馬番", 1, top, static_cast<Figure>(outcome.first));
+  outcome.payout = askWhole(con, 12, "配当（100円につき）", 0, static_cast<Figure>(racelog::kMaxPayout));
+  return outcome;
+}
+
+// The hit pairs and the balance, then Y to save.
+bool confirmOutcome(console::Console& con, const LogRecord& record, const RaceOutcome& outcome) {
+  const racelog::Settlement s = racelog::settle(record.pairs, outcome);
+  drawRecordPanel(con, record);
+  con.setColour(0);
+  con.moveCursor(10, 20);
+  con.printText("結果 " + outcomeText(outcome), LineEnd::End);
+  std::string marks;
+  for (const racelog::BetPairText& pair : record.pairs) {
+    if (racelog::hits(pair, outcome)) marks += (marks.empty() ? "" : " ") + console::toHalfWidth(pair.text);
+  }
+  con.moveCursor(11, 20);
+  con.printText(s.tickets == 0 ? "買い目なし" : s.hits > 0 ? "的中 " + marks : "外れ", LineEnd::End);
+  con.moveCursor(12, 20);
+  con.printText("収支 " + std::to_string(s.balance()) + "円（" + std::to_string(s.tickets) + "点）",
+                LineEnd::End);
+  con.moveCursor(14, 20);
+  con.printText("保存しますか？（Y/N）", LineEnd::End);
+  return askYesNo(con);
+}
+
+// The record picked by its number.
+void handleRecord(console::Console& con, const std::string& logPath, const LogRecord& record) {
+  if (!record.readable) {
+    showMessage(con, "記録 " + std::to_string(record.number) + " は読めません（" +
+                         std::to_string(record.problemLine) + "行目）");
+    return;
+  }
+  drawRecordPanel(con, record);
+  if (record.outcome) {
+    con.moveCursor(10, 20);
+    con.printText("結果 " + outcomeText(*record.outcome), LineEnd::End);
+    con.moveCursor(12, 20);
+    con.printText("この結果を書き換えますか？（Y/N）", LineEnd::End);
+    if (!askYesNo(con)) return;
+    drawRecordPanel(con, record);
+  }
+  const RaceOutcome outcome = enterOutcome(con, record);
+  if (!confirmOutcome(con, record, outcome)) return;
+  try {
+    racelog::saveResult(logPath, record.number, outcome, record.title);
+    con.playTone(600, 1);
+    showMessage(con, "記録 " + std::to_string(record.number) + " の結果を保存しました。");
+  } catch (const racelog::RewriteFailure& failure) {
+    showMessage(con, std::string("保存できません: ") + failure.what());
+  }
+}
+
+}  // namespace
+
+int runResultsScreen(console::Console& con, const std::string& logPath) {
+  int page = 0;
+  for (;;) {
+    LogContents contents;
+    try {
+      contents = racelog::parseLog(readLogBytes(logPath));
+    } catch (const racelog::RewriteFailure& failure) {
+      drawScreen(con);
+      showMessage(con, failure.what());
+      return 1;
+    }
+    std::vector<const LogRecord*> open;
+    for (auto it = contents.records.rbegin(); it != contents.records.rend(); ++it) {
+      if (it->readable && !it->outcome) open.push_back(&*it);
+    }
+    const int pages = std::max(1, static_cast<int>((open.size() + kResultsPageRows - 1) / kResultsPageRows));
+    page = std::min(page, pages - 1);
+    drawPage(con, open, page, pages);
+    con.moveCursor(23, 30);
+    const Figure typed = con.readNumber();
+    if (typed == 0) return 0;
+    if (typed == -1) {
+      page = (page + 1) % pages;
+      continue;
+    }
+    const LogRecord* record =
+        std::floor(typed) == typed && std::fabs(typed) < 1e7f ? contents.record(static_cast<int>(typed)) : nullptr;
+    if (record == nullptr) {
+      showMessage(con, "その番号の記録はありません（1から" + std::to_string(contents.records.size()) + "）");
+      continue;
+    }
+    handleRecord(con, logPath, *record);
+  }
+}
+
+}  // namespace kelvora::report

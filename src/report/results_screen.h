@@ -1,0 +1,20 @@
+// The results screen: the records still without a result, newest first, a
+// page at a time; the user picks one by its number, types the first and
+// second finishers and the payout, sees which pair hit and the balance, and
+// saves with Y. A record that already holds a result shows it and asks
+// before it is replaced.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+
+namespace kelvora::report {
+
+inline constexpr int kResultsPageRows = 16;
+
+// Returns 0 when the user leaves with 0, 1 when the log cannot be read.
+// The front end's own ends (input gone, a signal) pass through as exceptions.
+int runResultsScreen(console::Console& con, const std::string& logPath);
+
+}  // namespace kelvora::report

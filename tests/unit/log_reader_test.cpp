@@ -1,0 +1,226 @@
+// Reading the log back: records with their byte ranges, results in the forms
+// people type, and the lines the reader cannot read, kept and reported.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "log_fixture.h"
+#include "racelog/log_reader.h"
+#include "racelog/race_result.h"
+
+namespace kelvora::racelog {
+namespace {
+
+using test::concat;
+using test::exampleRecord;
+using test::logBytes;
+using test::noPredictionRecord;
+using test::withResult;
+
+// Records and stray lines together cover every byte of the file, in order.
+void expectCoversFile(const LogContents& contents, size_t size) {
+  std::vector<std::pair<size_t, size_t>> ranges;
+  for (const LogRecord& r : contents.records) ranges.emplace_back(r.begin, r.end);
+  for (const StrayLine& s : contents.strayLines) ranges.emplace_back(s.begin, s.end);
+  std::sort(ranges.begin(), ranges.end());
+  size_t pos = 0;
+  for (const auto& [begin, end] : ranges) {
+    EXPECT_EQ(begin, pos);
+    pos = end;
+  }
+  EXPECT_EQ(pos, size);
+}
+
+std::vector<std::string> firstLines(std::vector<std::string> lines, size_t count) {
+  lines.resize(count);
+  return lines;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::function<void(const LogContents&)> check;
+};
+
+TEST(LogReader, ReadsRecordsAndReportsWhatItCannotRead) {
+  const std::vector<Case> cases = {
+      {"example record", logBytes(exampleRecord()),
+       [](const LogContents& c) {
+         ASSERT_EQ(c.records.size(), 1u);
+         const LogRecord& r = c.records[0];
+         EXPECT_TRUE(r.readable) << r.problem;
+         EXPECT_EQ(r.number, 1);
+         EXPECT_EQ(r.title, "1996-03-10 11ﾚｰｽ 500万");
+         EXPECT_EQ(r.date, "1996-03-10");
+         EXPECT_EQ(r.raceNumber, 11.0f);
+         EXPECT_EQ(r.className, "500万");
+         EXPECT_EQ(r.runnerCount(), 10);
+         EXPECT_EQ(r.indices[6], -4.0f);
+         ASSERT_EQ(r.pairs.size(), 5u);
+         EXPECT_EQ(r.pairs[0].text, " 6 - 2");
+         EXPECT_EQ(r.pairs[0].first, 6.0f);
+         EXPECT_EQ(r.pairs[4].second, 4.0f);
+         EXPECT_EQ(r.rate, "63%");
+         EXPECT_EQ(r.promisedRate(), 63);
+         EXPECT_EQ(r.resultState, ResultState::Empty);
+         EXPECT_EQ(r.firstLine, 1);
+         EXPECT_EQ(r.lastLine, 8);
+         EXPECT_EQ(r.resultLines[0].number, 6);
+         EXPECT_TRUE(c.strayLines.empty());
+       }},
+      {"seven-line record without prediction", logBytes(noPredictionRecord()),
+       [](const LogContents& c) {
+         ASSERT_EQ(c.records.size(), 1u);
+         EXPECT_TRUE(c.records[0].readable) << c.records[0].problem;
+         EXPECT_TRUE(c.records[0].pairs.empty());
+         EXPECT_EQ(c.records[0].rate, "?%");
+         EXPECT_EQ(c.records[0].promisedRate(), std::nullopt);
+         EXPECT_EQ(c.records[0].className, "新･未");
+       }},
+      {"results in the forms people type",
+       logBytes(concat({withResult(exampleRecord(), "6,2", "1230", "730"),
+                        withResult(exampleRecord(), "\"6-2\"", "\"1,230円\""),
+                        withResult(exampleRecord(), "６,２", "１２３０"),
+                        withResult(exampleRecord(), " 6 - 2 ", "1,230"),
+                        withResult(exampleRecord(), "\"６－２\"", "1230円", "-500")})),
+       [](const LogContents& c) {
+         ASSERT_EQ(c.records.size(), 5u);
+         for (const LogRecord& r : c.records) {
+           SCOPED_TRACE(r.number);
+           ASSERT_TRUE(r.readable) << r.problemLine << ": " << r.problem;
+           ASSERT_EQ(r.resultState, ResultState::Complete);
+           EXPECT_EQ(r.outcome->first, 6);
+           EXPECT_EQ(r.outcome->second, 2);
+           EXPECT_EQ(r.outcome->payout, 1230);
+         }
+         EXPECT_EQ(c.records[0].writtenBalance, 730);
+         EXPECT_EQ(c.records[1].writtenBalance, std::nullopt);
+         EXPECT_EQ(c.records[4].writtenBalance, -500);
+         EXPECT_TRUE(c.strayLines.empty());
+       }},
+      {"LF-only file and a record a crash cut off at the end",
+       logBytes(concat({exampleRecord(), noPredictionRecord(),
+                        firstLines(exampleRecord(), 4)}),
+                "\n"),
+       [](const LogContents& c) {
+         ASSERT_EQ(c.records.size(), 3u);
+         EXPECT_TRUE(c.records[0].readable) << c.records[0].problem;
+         EXPECT_TRUE(c.records[1].readable) << c.records[1].problem;
+         EXPECT_EQ(c.records[1].firstLine, 9);
+         const LogRecord& cut = c.records[2];
+         EXPECT_FALSE(cut.readable);
+         EXPECT_EQ(cut.number, 3);
+         EXPECT_EQ(cut.problemLine, 19);
+         EXPECT_NE(cut.problem.find("ends before"), std::string::npos) << cut.problem;
+       }},
+      {"a hand-mangled line and a result that is no result",
+       logBytes(concat({withResult(exampleRecord(), "6,x", ""), withResult(exampleRecord(), "6,6", "100"),
+                        withResult(exampleRecord(), "6,2", "12,30"), withResult(exampleRecord(), "6,12", "100"),
+                        exampleRecord()})),
+       [](const LogContents& c) {
+         ASSERT_EQ(c.records.size(), 5u);
+         EXPECT_FALSE(c.records[0].readable);
+         EXPECT_EQ(c.records[0].problemLine, 6);
+         EXPECT_FALSE(c.records[1].readable);
+         EXPECT_EQ(c.records[1].problemLine, 14);
+         EXPECT_FALSE(c.records[2].readable);
+         EXPECT_EQ(c.records[2].problemLine, 23);
+         EXPECT_FALSE(c.records[3].readable) << "horse 12 is not in a 10-runner race";
+         EXPECT_TRUE(c.records[4].readable);
+         EXPECT_EQ(c.unreadable().size(), 4u);
+       }},
+      {"stray lines between records and inside one",
+       logBytes(concat({exampleRecord(), {"memo: rain", ""}, noPredictionRecord()})) +
+           logBytes({exampleRecord()[0], exampleRecord()[1], "garbage", exampleRecord()[2]}) +
+           logBytes(concat({exampleRecord()})),
+       [](const LogContents& c) {
+         ASSERT_EQ(c.records.size(), 4u);
+         ASSERT_EQ(c.strayLines.size(), 2u);
+         EXPECT_EQ(c.strayLines[0].number, 9);
+         EXPECT_EQ(c.strayLines[0].text, "memo: rain");
+         EXPECT_EQ(c.strayLines[1].number, 10);
+         EXPECT_TRUE(c.records[0].readable);
+         EXPECT_TRUE(c.records[1].readable);
+         EXPECT_EQ(c.records[1].number, 2);
+         EXPECT_FALSE(c.records[2].readable);
+         EXPECT_EQ(c.records[2].problemLine, 20);
+         EXPECT_TRUE(c.records[3].readable) << c.records[3].problem;
+         EXPECT_EQ(c.records[3].firstLine, 22);
+       }},
+      {"bytes that are not Shift_JIS", logBytes({exampleRecord()[0]}) + "\x85\xff\r\n",
+       [](const LogContents& c) {
+         ASSERT_EQ(c.records.size(), 1u);
+         EXPECT_FALSE(c.records[0].readable);
+         EXPECT_EQ(c.records[0].problemLine, 2);
+       }},
+      {"empty file", "",
+       [](const LogContents& c) {
+         EXPECT_TRUE(c.records.empty());
+         EXPECT_TRUE(c.strayLines.empty());
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const LogContents contents = parseLog(test.bytes);
+    test.check(contents);
+    expectCoversFile(contents, test.bytes.size());
+  }
+}
+
+TEST(ResultReaders, FinishersAndAmounts) {
+  using P = std::optional<std::pair<int, int>>;
+  EXPECT_EQ(readFinishers({"6", "2"}), P({6, 2}));
+  EXPECT_EQ(readFinishers({"6-2"}), P({6, 2}));
+  EXPECT_EQ(readFinishers({"１８－１"}), P({18, 1}));
+  EXPECT_EQ(readFinishers({"6"}), std::nullopt);
+  EXPECT_EQ(readFinishers({"6", "2", "3"}), std::nullopt);
+  EXPECT_EQ(readFinishers({"2.5", "7"}), std::nullopt);
+  EXPECT_EQ(readFinishers({"0", "7"}), std::nullopt);
+  EXPECT_EQ(readFinishers({"19", "7"}), std::nullopt);
+
+  EXPECT_EQ(readYen({"1230"}, false), 1230);
+  EXPECT_EQ(readYen({"1", "230"}, false), 1230);
+  EXPECT_EQ(readYen({"12,345円"}, false), 12345);
+  EXPECT_EQ(readYen({"１，２３０円"}, false), 1230);
+  EXPECT_EQ(readYen({"-500"}, true), -500);
+  EXPECT_EQ(readYen({"-500"}, false), std::nullopt);
+  EXPECT_EQ(readYen({"12,30"}, false), std::nullopt);
+  EXPECT_EQ(readYen({"1230.5"}, false), std::nullopt);
+  EXPECT_EQ(readYen({"10,000,000"}, false), std::nullopt) << "beyond what the log holds exactly";
+}
+
+TEST(Settlement, TicketsHitsAndBalance) {
+  const LogContents c = parseLog(logBytes(exampleRecord()));
+  const auto& pairs = c.records[0].pairs;
+  struct Row {
+    RaceOutcome outcome;
+    int hits;
+    Yen balance;
+  };
+  for (const Row& row : {Row{{6, 2, 1230}, 1, 730}, Row{{2, 6, 1230}, 1, 730}, Row{{4, 2, 880}, 1, 380},
+                         Row{{1, 2, 5000}, 0, -500}}) {
+    const Settlement s = settle(pairs, row.outcome);
+    EXPECT_EQ(s.tickets, 5);
+    EXPECT_EQ(s.hits, row.hits);
+    EXPECT_EQ(s.stake, 500);
+    EXPECT_EQ(s.balance(), row.balance);
+  }
+  EXPECT_EQ(settle({}, {6, 2, 1230}).balance(), 0) << "no prediction, no tickets";
+
+  // A favourite typed as 2.5 makes no ticket: it costs nothing and never hits.
+  const std::vector<BetPairText> fractional = {{" 2.5 - 7", 2.5f, 7.0f}, {" 7 - 3", 7.0f, 3.0f}};
+  const Settlement s = settle(fractional, {7, 3, 450});
+  EXPECT_EQ(s.tickets, 1);
+  EXPECT_EQ(s.nonTickets, 1);
+  EXPECT_EQ(s.balance(), 350);
+  EXPECT_EQ(settle(fractional, {2, 7, 450}).hits, 0);
+
+  const auto lines = resultLineTexts({6, 2, 1230}, -500);
+  EXPECT_EQ(lines[0], "\"結　果\",6,2");
+  EXPECT_EQ(lines[1], "\"配　当\",1230");
+  EXPECT_EQ(lines[2], "\"収　支\",-500");
+}
+
+}  // namespace
+}  // namespace kelvora::racelog

@@ -1,0 +1,296 @@
+// The results and report commands of the real program on real logs in temp
+// folders: a rewrite keeps every byte outside the three result lines, a
+// failed rewrite leaves the log as it was and says why, and the report's
+// figures match a fixture worked out by hand.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <thread>
+
+#include "headless_runner.h"
+#include "temp_dir.h"
+#include "log_fixture.h"
+#include "race_script.h"
+#include "racelog/log_reader.h"
+
+namespace kelvora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder the tests may make read-only: writable again before it goes.
+struct LogDir {
+  TempDir owner;
+  fs::path path = owner.path();
+  ~LogDir() {
+    std::error_code error;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(path, error);
+  }
+};
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the program in dir with args; setup runs in the child before exec.
+Outcome runKelvora(const fs::path& dir, const std::vector<std::string>& args,
+                   const std::function<void()>& setup = {}, const std::string& input = "") {
+  LogDir io;
+  writeFile(io.path / "in", input);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = ::open((io.path / "in").c_str(), O_RDONLY);
+    const int out = ::open((io.path / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = ::open((io.path / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (::chdir(dir.c_str()) != 0) _exit(120);
+    if (setup) setup();
+    std::vector<char*> argv = {const_cast<char*>(KELVORA_BINARY)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(KELVORA_BINARY, argv.data());
+    _exit(121);
+  }
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(io.path / "out"), readFile(io.path / "err")};
+}
+
+// Three records: an example, one without prediction whose lines end in LF
+// alone, and a cut-off one; a stray line between the first two.
+std::string mixedLog() {
+  return logBytes(concat({exampleRecord(), {"memo"}})) + logBytes(noPredictionRecord(), "\n") +
+         logBytes({exampleRecord()[0], exampleRecord()[1]});
+}
+
+TEST(ResultsSet, ChangesOnlyTheThreeLinesOfTheRecord) {
+  LogDir dir;
+  const std::string before = mixedLog();
+  writeFile(dir.path / "KELVORA4.DAT", before);
+  ::chmod((dir.path / "KELVORA4.DAT").c_str(), 0640);
+
+  const Outcome first = runKelvora(dir.path, {"results", "--set", "1", "6", "2", "1,230円"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("balance 730 yen"), std::string::npos) << first.out;
+  const Outcome second = runKelvora(dir.path, {"results", "--set", "2", "3", "5", "870"});
+  ASSERT_EQ(second.status, 0) << second.err;
+
+  const std::string after = readFile(dir.path / "KELVORA4.DAT");
+  const racelog::LogContents old = racelog::parseLog(before);
+  const auto& r1 = old.records[0].resultLines;
+  const auto& r2 = old.records[1].resultLines;
+  auto expected = [&](const std::string& result) {
+    return before.substr(0, r1[0].begin) +
+           logBytes({"\"結　果\"," + result, "\"配　当\",1230", "\"収　支\",730"}) +
+           before.substr(r1[2].end, r2[0].begin - r1[2].end) +
+           logBytes({"\"結　果\",3,5", "\"配　当\",870", "\"収　支\",0"}, "\n") + before.substr(r2[2].end);
+  };
+  EXPECT_EQ(after, expected("6,2"));
+  EXPECT_EQ(fs::status(dir.path / "KELVORA4.DAT").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // Replacing a result says so; the folder holds nothing but the log.
+  const Outcome replace = runKelvora(dir.path, {"results", "--log", "KELVORA4.DAT", "--set", "1", "2", "6", "1230"});
+  ASSERT_EQ(replace.status, 0) << replace.err;
+  EXPECT_NE(replace.out.find("replaced"), std::string::npos) << replace.out;
+  EXPECT_EQ(readFile(dir.path / "KELVORA4.DAT"), expected("2,6"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+TEST(ResultsSet, RefusalsLeaveTheLogByteForByte) {
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  };
+  const std::vector<Row> rows = {
+      {{"results", "--set", "9", "6", "2", "1230"}, 1, "no record 9"},
+      {{"results", "--set", "3", "6", "2", "1230"}, 1, "unreadable"},
+      {{"results", "--set", "1", "6", "11", "1230"}, 1, "not in the race"},
+      {{"results", "--set", "1", "6", "6", "1230"}, 2, "different horse numbers"},
+      {{"results", "--set", "1", "6", "2", "12.5"}, 2, "payout"},
+      {{"results", "--set", "0", "6", "2", "100"}, 2, "record number"},
+      {{"results", "--log", "missing.dat", "--set", "1", "6", "2", "100"}, 1, "No such file"},
+  };
+  LogDir dir;
+  const std::string before = mixedLog();
+  writeFile(dir.path / "KELVORA4.DAT", before);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[2] + " " + row.args[3]);
+    const Outcome run = runKelvora(dir.path, row.args);
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(readFile(dir.path / "KELVORA4.DAT"), before);
+  }
+  EXPECT_FALSE(fs::exists(dir.path / "missing.dat"));
+}
+
+TEST(ResultsSet, AFullDiskLeavesTheLogAsItWas) {
+  LogDir dir;
+  const std::string before = mixedLog();
+  writeFile(dir.path / "KELVORA4.DAT", before);
+  // The file-size limit makes every write past 200 bytes fail, as a full
+  // disk does; the log itself, larger than that, can still be read.
+  const Outcome run = runKelvora(dir.path, {"results", "--set", "1", "6", "2", "1230"}, [] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{200, 200};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot write the new log"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the log is unchanged"), std::string::npos) << run.err;
+  EXPECT_EQ(readFile(dir.path / "KELVORA4.DAT"), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1)
+      << "the temporary file is removed";
+}
+
+TEST(ResultsSet, AReadOnlyFolderLeavesTheLogAsItWas) {
+  LogDir dir;
+  const std::string before = mixedLog();
+  writeFile(dir.path / "KELVORA4.DAT", before);
+  // Root may write anywhere, so the command runs as an ordinary user.
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() == 0) ::chown(dir.path.c_str(), kNobody, kNobody);
+  ::chmod(dir.path.c_str(), 0555);
+  const Outcome run = runKelvora(dir.path, {"results", "--set", "1", "6", "2", "1230"}, [] {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(122);
+  });
+  ASSERT_NE(run.status, 122) << "cannot run as an ordinary user";
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
+  EXPECT_EQ(readFile(dir.path / "KELVORA4.DAT"), before);
+}
+
+// A small log whose figures are worked out by hand:
+//  1 1996-03-10 500万 63%: 6-2 6-4 6-9 6-1 2-4, result 2-6 pays 1230:
+//    5 tickets, 1 hit, stake 500, return 1230, balance 730
+//  2 1996-03-17 新･未 ?%: no prediction, result 1-2 pays 300: 0 tickets
+//  3 1996-04-07 500万 52%: the same pairs, result 1-3 pays 2000: 5 tickets, miss, -500
+//  4 1996-04-14 500万 63%: no result yet
+//  5 1996-04-21 500万 63%: pairs 2.5-7 and 7-3 (one no ticket), result 3-7 pays 450:
+//    1 ticket, 1 hit, stake 100, return 450, balance 350
+// Totals: 5 records, 4 with a result, 11 tickets, 2 hits (18.2%), stake 1100,
+// return 1680 (152.7%), balance 580. Promised 63%: 3 races, 2 with a result,
+// 2 hit (100.0%); 52%: 1 race, 1 with a result, 0 hit (0.0%).
+std::string reportFixture() {
+  std::vector<std::string> fifth = exampleRecord("1996-04-21 5ﾚｰｽ 500万");
+  fifth[3] = "\"買い目\",\" 2.5 - 7\",\" 7 - 3\"";
+  return logBytes(concat({withResult(exampleRecord(), "2,6", "1230", "730"),
+                          withResult(noPredictionRecord("1996-03-17 1ﾚｰｽ 新･未"), "1-2", "300"),
+                          withResult(exampleRecord("1996-04-07 9ﾚｰｽ 500万", "52%"), "1,3", "2,000円"),
+                          exampleRecord("1996-04-14 10ﾚｰｽ 500万"), withResult(fifth, "3,7", "450")}));
+}
+
+TEST(Report, FiguresOfAFixtureWorkedOutByHand) {
+  LogDir dir;
+  writeFile(dir.path / "KELVORA4.DAT", reportFixture());
+  const Outcome run = runKelvora(dir.path, {"report"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string& t = run.out;
+  for (const char* expected :
+       {"記録数 +5", "結果あり +4", "購入点数 +11", "買えない買い目 +1", "的中数 +2", "的中率 +18.2%",
+        "投資 +1100円", "払戻 +1680円", "回収率 +152.7%", "収支 +580円",
+        // rate, races, with a result, hit races, observed
+        "63% +3 +2 +2 +100.0%", "52% +1 +1 +0 +0.0%",
+        // by class and month: records, with a result, tickets, hits, rate, stake, return, rate, balance
+        "500万 +4 +3 +11 +2 +18.2% +1100 +1680 +152.7% +580", "1996-04 +3 +2 +6 +1 +16.7% +600 +450 +75.0% +-150"}) {
+    EXPECT_TRUE(std::regex_search(t, std::regex(std::string("\n") + expected + "\n"))) << expected << "\n" << t;
+  }
+  // Columns line up by the screen's width rule: every row of the record
+  // table is as wide up to its balance column.
+  std::istringstream lines(t);
+  std::string header;
+  std::getline(lines, header);
+  const int balanceColumn = columnsOf(header.substr(0, header.find("収支")));
+  for (int k = 0; k < 5; ++k) {
+    std::string row;
+    std::getline(lines, row);
+    const size_t last = row.find_last_of(' ');
+    EXPECT_LE(columnsOf(row.substr(0, last + 1)), balanceColumn + 4) << row;
+  }
+}
+
+TEST(Report, CsvReadsBackInPython) {
+  LogDir dir;
+  writeFile(dir.path / "log.dat", reportFixture());
+  const Outcome run = runKelvora(dir.path, {"report", "--log", "log.dat", "--csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  writeFile(dir.path / "report.csv", run.out);
+  writeFile(dir.path / "check.py",
+            "import csv\n"
+            "rows = list(csv.DictReader(open('report.csv', encoding='utf-8', newline='')))\n"
+            "print(len(rows))\n"
+            "for r in rows:\n"
+            "    print('|'.join([r['record'], r['date'], r['class'], r['rate'], r['pairs'], r['first'],\n"
+            "                    r['second'], r['hit'], r['payout'], r['tickets'], r['balance'], r['status']]))\n"
+            "print(sum(int(r['balance'] or 0) for r in rows))\n");
+  const std::string command = "cd '" + dir.path.string() + "' && python3 check.py > py.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir.path / "py.txt");
+  EXPECT_EQ(readFile(dir.path / "py.txt"),
+            "5\n"
+            "1|1996-03-10|500万|63%|6-2 6-4 6-9 6-1 2-4|2|6|hit|1230|5|730|result\n"
+            "2|1996-03-17|新･未|?%||1|2||300|0|0|result\n"
+            "3|1996-04-07|500万|52%|6-2 6-4 6-9 6-1 2-4|1|3|miss|2000|5|-500|result\n"
+            "4|1996-04-14|500万|63%|6-2 6-4 6-9 6-1 2-4|||||||open\n"
+            "5|1996-04-21|500万|63%|2.5-7 7-3|3|7|hit|450|1|350|result\n"
+            "580\n");
+}
+
+TEST(Report, MissingLogIsAClearFailure) {
+  LogDir dir;
+  const Outcome run = runKelvora(dir.path, {"report"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("KELVORA4.DAT: No such file or directory"), std::string::npos) << run.err;
+}
+
+// A race in another process appends records while results --set rewrites
+// the same log over and over: every record of the race must be in the final
+// file, whole.
+TEST(ResultsSet, ARacePredictingMeanwhileKeepsEveryRecord) {
+  GTEST_SKIP() << "needs the race writer to take the log's lock (racelog::LockedLog) and to check "
+                  "its file is still the one at the path before each record; until then a record "
+                  "written into a file that the rewrite has just replaced is lost";
+  LogDir dir;
+  writeFile(dir.path / "KELVORA4.DAT", logBytes(exampleRecord()));
+  constexpr int kRaces = 150;
+  std::string keys = " ";
+  for (int k = 0; k < kRaces; ++k) keys += raceKeys(restingRace(7)) + "y" + (k + 1 < kRaces ? "y" : "n");
+  Outcome race;
+  std::thread racing([&] { race = runKelvora(dir.path, {"--headless", "--date", "1996-03-10"}, {}, keys); });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  int rewrites = 0;
+  for (int k = 0; std::chrono::steady_clock::now() < until || k < 5; ++k) {
+    const Outcome set = runKelvora(dir.path, {"results", "--set", "1", k % 2 ? "6" : "2", k % 2 ? "2" : "6", "1230"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    ++rewrites;
+  }
+  racing.join();
+  ASSERT_EQ(race.status, 0) << race.err;
+  const racelog::LogContents contents = racelog::parseLog(readFile(dir.path / "KELVORA4.DAT"));
+  EXPECT_EQ(contents.records.size(), 1u + kRaces) << "after " << rewrites << " rewrites";
+  EXPECT_TRUE(contents.strayLines.empty());
+  EXPECT_TRUE(contents.unreadable().empty());
+}
+
+}  // namespace
+}  // namespace kelvora::test

@@ -1,0 +1,139 @@
+// The results screen on a scripted machine over a real log in a temp folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "console/console.h"
+#include "fake_platform.h"
+#include "temp_dir.h"
+#include "headless_runner.h"
+#include "log_fixture.h"
+#include "racelog/log_reader.h"
+#include "report/results_screen.h"
+
+namespace kelvora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each answer typed a moment after the screen before it was shown, so that
+// the console presents every screen.
+constexpr std::chrono::seconds kLater{1};
+
+struct LogFolder {
+  TempDir temp;
+  fs::path dir = temp.path();
+  fs::path log = dir / "KELVORA4.DAT";
+  explicit LogFolder(const std::string& bytes) { std::ofstream(log, std::ios::binary) << bytes; }
+  std::string bytes() const { return readFile(log); }
+};
+
+// Every screen the user saw, as rows of text.
+struct Recorder {
+  std::vector<std::vector<std::string>> screens;
+  void attach(test::FakePlatform& platform) {
+    platform.onPresent = [this](const console::Screen& screen) {
+      std::vector<std::string> rows;
+      for (int r = 1; r <= console::Screen::kRows; ++r) rows.push_back(screen.rowText(r));
+      if (screens.empty() || screens.back() != rows) screens.push_back(rows);
+    };
+  }
+  bool saw(int row, const std::string& text) const {
+    for (const auto& s : screens) {
+      if (s[static_cast<size_t>(row - 1)].find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+std::string threeRecords() {
+  return logBytes(concat({withResult(exampleRecord(), "2,6", "1230", "730"),
+                          exampleRecord("1996-03-17 9ﾚｰｽ 900万"), noPredictionRecord()}));
+}
+
+TEST(ResultsScreen, EntersAResultAndSavesIt) {
+  LogFolder folder(threeRecords());
+  const std::string before = folder.bytes();
+  test::FakePlatform platform;
+  Recorder seen;
+  seen.attach(platform);
+  platform.pause(kLater).enter("2").pause(kLater).enter("6").pause(kLater).enter("2").pause(kLater).enter("1,230").pause(kLater).enter("1230").pause(kLater).type("y").pause(kLater).type(" ").pause(kLater).enter("0");
+  console::Console con(platform);
+  EXPECT_EQ(report::runResultsScreen(con, folder.log.string()), 0);
+
+  // The open records, newest first; the one with a result is not listed.
+  EXPECT_TRUE(seen.saw(4, "    3  1996-03-10     3R   新･未   (予想なし)"));
+  EXPECT_TRUE(seen.saw(5, "    2  1996-03-17     9R   900万   6-2 6-4 6-9 6-1 2-4     63%"));
+  EXPECT_TRUE(seen.saw(10, "結果 6-2  配当 1230円"));
+  EXPECT_TRUE(seen.saw(11, "的中  6 - 2"));
+  EXPECT_TRUE(seen.saw(12, "収支 730円（5点）"));
+  EXPECT_TRUE(seen.saw(22, "記録 2 の結果を保存しました。"));
+
+  const racelog::LogContents after = racelog::parseLog(folder.bytes());
+  ASSERT_EQ(after.records.size(), 3u);
+  ASSERT_TRUE(after.records[1].outcome.has_value());
+  EXPECT_EQ(after.records[1].outcome->payout, 1230);
+  EXPECT_EQ(after.records[1].writtenBalance, 730);
+  EXPECT_EQ(folder.bytes().substr(0, after.records[1].resultLines[0].begin),
+            before.substr(0, after.records[1].resultLines[0].begin));
+  EXPECT_EQ(platform.keysLeft(), 0u);
+}
+
+TEST(ResultsScreen, AsksBeforeReplacingAndRefusesWhatIsNotInTheRace) {
+  LogFolder folder(threeRecords());
+  const std::string before = folder.bytes();
+  test::FakePlatform platform;
+  Recorder seen;
+  seen.attach(platform);
+  platform.pause(kLater).enter("1").pause(kLater).type("n");                          // shown, kept
+  platform.pause(kLater).enter("1").pause(kLater).type("y");                          // replace it
+  platform.pause(kLater).enter("11").pause(kLater).enter("3").pause(kLater).enter("3").pause(kLater).enter("5");  // 11 not in a 10-runner race; 3-3
+  platform.pause(kLater).enter("2.5").pause(kLater).enter("870").pause(kLater).type("n");           // not saved
+  platform.pause(kLater).enter("7").pause(kLater).type(" ");                          // no record 7
+  platform.pause(kLater).enter("0");
+  console::Console con(platform);
+  EXPECT_EQ(report::runResultsScreen(con, folder.log.string()), 0);
+  EXPECT_TRUE(seen.saw(10, "結果 2-6  配当 1230円"));
+  EXPECT_TRUE(seen.saw(12, "この結果を書き換えますか？（Y/N）"));
+  EXPECT_TRUE(seen.saw(10, "結果 3-5  配当 870円"));
+  EXPECT_TRUE(seen.saw(11, "外れ"));
+  EXPECT_TRUE(seen.saw(22, "その番号の記録はありません（1から3）"));
+  EXPECT_EQ(folder.bytes(), before);
+  // Every refused answer brings its prompt back with the 300 Hz tone:
+  // first, second and payout two prompts each.
+  int prompts = 0;
+  for (const auto& tone : platform.tones()) prompts += tone.hertz == 300;
+  EXPECT_EQ(prompts, 2 + 2 + 2);
+}
+
+TEST(ResultsScreen, PagesThroughTheOpenRecords) {
+  std::vector<std::vector<std::string>> records;
+  for (int k = 1; k <= 20; ++k) records.push_back(exampleRecord("1996-03-10 " + std::to_string(k) + "ﾚｰｽ 500万"));
+  LogFolder folder(logBytes(concat(records)));
+  test::FakePlatform platform;
+  Recorder seen;
+  seen.attach(platform);
+  platform.pause(kLater).enter("-1").pause(kLater).enter("-1").pause(kLater).enter("0");
+  console::Console con(platform);
+  EXPECT_EQ(report::runResultsScreen(con, folder.log.string()), 0);
+  EXPECT_TRUE(seen.saw(4, "   20  1996-03-10    20R"));
+  EXPECT_TRUE(seen.saw(19, "    5  1996-03-10     5R"));
+  EXPECT_TRUE(seen.saw(21, "1/2 ページ"));
+  EXPECT_TRUE(seen.saw(4, "    4  1996-03-10     4R"));
+  EXPECT_TRUE(seen.saw(21, "2/2 ページ"));
+}
+
+TEST(ResultsScreen, ALogThatCannotBeReadEndsWithAMessage) {
+  LogFolder folder("");
+  test::FakePlatform platform;
+  Recorder seen;
+  seen.attach(platform);
+  platform.pause(kLater).type(" ");
+  console::Console con(platform);
+  EXPECT_EQ(report::runResultsScreen(con, (folder.dir / "none.dat").string()), 1);
+  EXPECT_TRUE(seen.saw(22, "No such file or directory"));
+}
+
+}  // namespace
+}  // namespace kelvora::test
