@@ -3,7 +3,8 @@
 # root, else through sudo. Elsewhere it names what is missing and stops.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev)
+packages=(cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev
+          libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome)
 
 if command -v dpkg-query >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; then
   missing=()
@@ -33,7 +34,7 @@ for tool in cmake make c++ pkg-config; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if command -v pkg-config >/dev/null 2>&1; then
-  for module in ncursesw vterm sdl2 gtest; do
+  for module in ncursesw vterm sdl2 gtest freetype2 libpng benchmark; do
     pkg-config --exists "$module" || missing+=("$module (development files)")
   done
 fi

@@ -48,6 +48,7 @@ int runHeadless(const HeadlessOptions& options) {
     status = kInputEndedStatus;
   }
   if (!options.screenPath.empty()) writeScreenFile(options.screenPath, console.screen());
+  if (options.atEnd) options.atEnd(console.screen());
   return status;
 }
 

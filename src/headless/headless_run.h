@@ -2,6 +2,7 @@
 // screen and the tones written to files.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,8 @@ struct HeadlessOptions {
   std::optional<console::Date> date;
   std::string screenPath;  // empty: no screen file
   std::string tonesPath;   // empty: no tones file
+  // Called with the screen as the run ends, whichever way it ends.
+  std::function<void(const console::Screen&)> atEnd;
 };
 
 // Runs the whole program; returns the exit status.
