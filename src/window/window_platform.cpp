@@ -12,6 +12,7 @@
 #include "picture/png_file.h"
 #include "picture/screenshot.h"
 #include "render/renderer.h"
+#include "window/quiet_stderr.h"
 
 namespace kelvora::window {
 namespace {
@@ -73,7 +74,12 @@ WindowPlatform::WindowPlatform(const WindowSettings& settings, const render::Fon
       argb_(static_cast<size_t>(Screen::kWidth * Screen::kHeight)) {
   // Interrupts stay with the process; SDL would turn them into quit events.
   SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(sdlError());
+  int started = 0;
+  {
+    QuietStderr quiet;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (started != 0) throw NoDisplay(sdlError());
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string driverName = driver != nullptr ? driver : "";
   if (!settings.allowOffscreen && (driverName == "offscreen" || driverName == "dummy")) {

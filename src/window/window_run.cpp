@@ -2,9 +2,6 @@
 // the program, and everything given back on every way out.
 #include "window/window_run.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <SDL.h>
 
 #include <cstdio>
@@ -16,6 +13,7 @@
 
 #include "audio/tone_sink.h"
 #include "render/font.h"
+#include "window/quiet_stderr.h"
 
 namespace kelvora::window {
 namespace {
@@ -38,20 +36,9 @@ class SinkCloser {
   audio::ToneSink& sink_;
 };
 
-// The audio library prints its complaints about a missing sound card to
-// stderr; they are kept off the user's terminal while the device opens.
 std::unique_ptr<audio::ToneSink> openSinkQuietly(audio::SoundMode mode, std::string& error) {
-  std::fflush(stderr);
-  const int saved = ::dup(STDERR_FILENO);
-  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-  if (null >= 0) ::close(null);
-  std::unique_ptr<audio::ToneSink> sink = audio::openToneSink(mode, error);
-  if (saved >= 0) {
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-  }
-  return sink;
+  QuietStderr quiet;
+  return audio::openToneSink(mode, error);
 }
 
 bool offscreenAllowed() {
