@@ -41,7 +41,8 @@ std::chrono::nanoseconds nextBlinkChange(std::chrono::nanoseconds time) {
 
 void renderInto(Frame& frame, const Screen& screen, const Font& font, RenderOptions options) {
   for (int y = 0; y < Frame::kHeight; ++y) {
-    for (int x = 0; x < Frame::kWidth; ++x) frame.at(x, y) = screen.dot({x, y});
+    const std::uint8_t* plane = screen.planeRow(y);
+    std::copy(plane, plane + Frame::kWidth, &frame.at(0, y));
   }
   for (int row = 1; row <= Screen::kRows; ++row) {
     const int y0 = (row - 1) * Screen::kCellHeight;
