@@ -99,6 +99,9 @@ TEST(Window, WholeRaceFromSdlEventsLogsAsHeadlessAndShowsTheRenderersFrame) {
   ASSERT_EQ(headless.status, 0);
 
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // No GL libraries: the software renderer on a plain window surface.
+  ::setenv("SDL_RENDER_DRIVER", "software", 1);
+  ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   const render::Font font;
   InFolder folder;
   int status = -1;
@@ -132,6 +135,9 @@ TEST(Window, WholeRaceFromSdlEventsLogsAsHeadlessAndShowsTheRenderersFrame) {
 
 TEST(Window, ClosingTheWindowEndsTheRun) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // No GL libraries: the software renderer on a plain window surface.
+  ::setenv("SDL_RENDER_DRIVER", "software", 1);
+  ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   const render::Font font;
   InFolder folder;
   {
