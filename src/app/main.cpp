@@ -1,5 +1,6 @@
 // Kelvora: a horse-racing prediction aid on an 80x25 text screen.
 #include <cstdio>
+#include <optional>
 
 #include <string_view>
 

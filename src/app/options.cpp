@@ -17,6 +17,12 @@ const char* const kUsage =
     "  --tones FILE         headless: write every tone played to FILE\n"
     "  --sound auto|on|off  terminal: sound tones on the audio device\n"
     "                       (auto: when there is one; default auto)\n"
+    "  --window             show the screen in a window of its own, dot for dot\n"
+    "  --scale N            window: N times the 640x400 dots (default: the\n"
+    "                       largest that fits the display, at most 3)\n"
+    "  --colours 8|16       window and pictures: eight colours, or sixteen with\n"
+    "                       a darker cyan panel (default 8)\n"
+    "  --screenshot FILE    headless: write the final screen to FILE as a PNG\n"
     "  --help               show this help\n"
     "\n"
     "The race log KELVORA4.DAT is written in the current directory.\n";
@@ -64,6 +70,29 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       const auto text = value();
       if (!text || text->empty()) return fail(arg + " needs a file name");
       (arg == "--screen" ? o.screenPath : o.tonesPath) = *text;
+    } else if (arg == "--window") {
+      o.window = true;
+    } else if (arg == "--scale") {
+      const auto text = value();
+      int scale = 0;
+      if (!text || std::from_chars(text->data(), text->data() + text->size(), scale).ptr !=
+                       text->data() + text->size() || scale < 1 || scale > 16) {
+        return fail("--scale takes a whole number from 1 to 16");
+      }
+      o.scale = scale;
+    } else if (arg == "--colours") {
+      const auto text = value();
+      if (text == "8") {
+        o.colours = render::ColourMode::Eight;
+      } else if (text == "16") {
+        o.colours = render::ColourMode::Sixteen;
+      } else {
+        return fail("--colours takes 8 or 16");
+      }
+    } else if (arg == "--screenshot") {
+      const auto text = value();
+      if (!text || text->empty()) return fail("--screenshot needs a file name");
+      o.screenshotPath = *text;
     } else if (arg == "--sound") {
       const auto text = value();
       if (text == "auto") {
@@ -82,6 +111,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
   if (!o.headless && (!o.screenPath.empty() || !o.tonesPath.empty())) {
     return fail("--screen and --tones work only with --headless");
   }
+  if (o.window && o.headless) return fail("--window and --headless do not go together");
+  if (!o.headless && !o.screenshotPath.empty()) return fail("--screenshot works only with --headless");
+  if (!o.window && o.scale != 0) return fail("--scale works only with --window");
   return parsed;
 }
 

@@ -6,6 +6,7 @@
 
 #include "audio/sound_mode.h"
 #include "console/platform.h"
+#include "render/palette.h"
 
 namespace kelvora::app {
 
@@ -16,6 +17,10 @@ struct Options {
   std::string screenPath;
   std::string tonesPath;
   audio::SoundMode sound = audio::SoundMode::Auto;
+  bool window = false;
+  int scale = 0;  // 0: the largest that fits the display, at most 3
+  render::ColourMode colours = render::ColourMode::Eight;
+  std::string screenshotPath;
 };
 
 struct ParsedOptions {

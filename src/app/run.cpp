@@ -9,8 +9,12 @@
 
 #include "console/console.h"
 #include "headless/headless_platform.h"
+#include "picture/png_file.h"
+#include "picture/screenshot.h"
 #include "raceflow/program.h"
+#include "render/font.h"
 #include "terminal/terminal_platform.h"
+#include "window/window_front_end.h"
 
 namespace kelvora::app {
 namespace {
@@ -21,20 +25,57 @@ std::unique_ptr<console::Platform> openFrontEnd(const Options& o) {
   if (o.headless) {
     return std::make_unique<headless::HeadlessPlatform>(STDIN_FILENO, o.date, o.tonesPath, o.screenPath);
   }
+  if (o.window) {
+    return std::make_unique<window::WindowFrontEnd>(
+        window::WindowOptions{{o.scale, o.colours, o.date, false}, o.sound});
+  }
   return std::make_unique<terminal::TerminalPlatform>(terminal::TerminalOptions{o.sound, o.date});
 }
 
+// --screenshot: the last screen as a picture. The font is read before the
+// run, so a missing one stops it before anything is typed.
+class LastScreenPicture {
+ public:
+  LastScreenPicture(std::string path, render::ColourMode colours) : path_(std::move(path)), colours_(colours) {
+    try {
+      font_ = std::make_unique<render::Font>();
+    } catch (const render::FontMissing& missing) {
+      throw console::CannotStart(console::CannotStart::Cause::Device, missing.what());
+    }
+  }
+  // False, with the reason on stderr, when the picture could not be written.
+  bool save(const console::Screen& screen) const {
+    try {
+      picture::saveScreenshot(path_, screen, *font_, colours_);
+      return true;
+    } catch (const picture::PictureError& failure) {
+      std::fprintf(stderr, "kelvora: %s\n", failure.what());
+      failed_ = true;
+      return false;
+    }
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  std::string path_;
+  render::ColourMode colours_;
+  std::unique_ptr<render::Font> font_;
+  mutable bool failed_ = false;
+};
+
 // The program on the platform; the platform hears how the run ended, also
-// when it ends by an exception.
-int runProgramOn(console::Platform& platform) {
+// when it ends by an exception. A picture that cannot be written fails the run.
+int runProgramOn(console::Platform& platform, const LastScreenPicture* picture) {
   console::Console con(platform);
   int status = kFailureStatus;
   try {
     status = raceflow::runProgram(con);
   } catch (...) {
+    if (picture != nullptr) picture->save(con.screen());
     platform.runEnded(con.screen(), false);
     throw;
   }
+  if (picture != nullptr) picture->save(con.screen());
   platform.runEnded(con.screen(), true);
   return status;
 }
@@ -46,9 +87,13 @@ int runProgramOn(console::Platform& platform) {
 int run(const Options& options) {
   std::string message;
   int status = kFailureStatus;
+  std::unique_ptr<LastScreenPicture> picture;
   try {
+    if (!options.screenshotPath.empty()) {
+      picture = std::make_unique<LastScreenPicture>(options.screenshotPath, options.colours);
+    }
     const std::unique_ptr<console::Platform> platform = openFrontEnd(options);
-    status = runProgramOn(*platform);
+    status = runProgramOn(*platform, picture.get());
   } catch (const console::CannotStart& refusal) {
     message = refusal.what();
     status = refusal.cause == console::CannotStart::Cause::Setting ? kSettingStatus : kFailureStatus;
@@ -61,6 +106,8 @@ int run(const Options& options) {
     status = kFailureStatus;
   }
   if (!message.empty()) std::fprintf(stderr, "kelvora: %s\n", message.c_str());
+  // However the run ended, a picture that was asked for and not written fails it.
+  if (picture && picture->failed()) status = kFailureStatus;
   return status;
 }
 

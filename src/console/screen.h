@@ -88,6 +88,8 @@ class Screen {
   bool cursorVisible() const { return cursorVisible_; }
   const Cell& cell(int row, int col) const;
   std::uint8_t dot(Dot at) const;
+  // The kWidth dots of plane row y, for renderers that copy the plane whole.
+  const std::uint8_t* planeRow(int y) const { return &plane_[static_cast<size_t>(y * kWidth)]; }
   CellLook look(int row, int col) const;
   // The row as UTF-8: a two-column character once, trailing blanks removed.
   std::string rowText(int row) const;

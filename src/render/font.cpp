@@ -1,0 +1,115 @@
+#include "render/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <functional>
+#include <memory>
+
+#include "render/jis_code.h"
+
+namespace kelvora::render {
+namespace {
+
+const char* const kPackageHint = "install the Debian package xfonts-shinonome";
+
+struct LibraryDeleter {
+  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceDeleter {
+  void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
+using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
+
+// Every glyph of a bitmap face, by the code of its only charmap, placed in
+// a cell 16 dots high with the face's ascent on the baseline.
+void readFace(FT_Library library, const std::string& path, int cellWidth,
+              const std::function<void(FT_ULong, const Glyph&)>& take) {
+  FT_Face raw = nullptr;
+  if (FT_New_Face(library, path.c_str(), 0, &raw) != 0) {
+    throw FontMissing("cannot read the font " + path + "; " + kPackageHint);
+  }
+  Face face(raw);
+  // The charmap's encoding is "none": it must be chosen, or every lookup
+  // gives glyph 0.
+  if (face->num_charmaps < 1 || FT_Set_Charmap(face.get(), face->charmaps[0]) != 0 ||
+      face->num_fixed_sizes < 1 || FT_Select_Size(face.get(), 0) != 0) {
+    throw FontMissing("the font " + path + " is not a bitmap font of one size; " + kPackageHint);
+  }
+  const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+  FT_UInt index = 0;
+  for (FT_ULong code = FT_Get_First_Char(face.get(), &index); index != 0;
+       code = FT_Get_Next_Char(face.get(), code, &index)) {
+    if (FT_Load_Glyph(face.get(), index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) continue;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) continue;
+    Glyph glyph;
+    glyph.width = cellWidth;
+    const int left = face->glyph->bitmap_left;
+    const int top = ascent - face->glyph->bitmap_top;
+    for (unsigned y = 0; y < bitmap.rows; ++y) {
+      const int row = top + static_cast<int>(y);
+      if (row < 0 || row >= 16) continue;
+      const unsigned char* line = bitmap.buffer + static_cast<long>(y) * bitmap.pitch;
+      for (unsigned x = 0; x < bitmap.width; ++x) {
+        const int col = left + static_cast<int>(x);
+        if (col < 0 || col >= cellWidth) continue;
+        if ((line[x / 8] & (0x80 >> (x % 8))) != 0) {
+          glyph.rows[static_cast<size_t>(row)] |= static_cast<std::uint16_t>(0x8000u >> col);
+        }
+      }
+    }
+    take(code, glyph);
+  }
+}
+
+}  // namespace
+
+Font::Font(const std::string& folder)
+    : wide_(static_cast<size_t>(kCells * kCells)), haveWide_(static_cast<size_t>(kCells * kCells)) {
+  FT_Library raw = nullptr;
+  if (FT_Init_FreeType(&raw) != 0) throw FontMissing("FreeType did not start");
+  Library library(raw);
+  readFace(library.get(), folder + "/" + kWideFile, 16, [&](FT_ULong code, const Glyph& g) {
+    const int row = static_cast<int>(code >> 8) - 0x21;
+    const int cell = static_cast<int>(code & 0xFF) - 0x21;
+    if (row < 0 || row >= kCells || cell < 0 || cell >= kCells) return;
+    wide_[static_cast<size_t>(row * kCells + cell)] = g;
+    haveWide_[static_cast<size_t>(row * kCells + cell)] = true;
+  });
+  readFace(library.get(), folder + "/" + kNarrowFile, 8, [&](FT_ULong code, const Glyph& g) {
+    if (code > 0xFF) return;
+    narrow_[code] = g;
+    haveNarrow_[code] = true;
+  });
+  if (wideGlyph(kMissingCode) == nullptr) {
+    throw FontMissing("the font " + folder + "/" + kWideFile + " has no glyph 〓; " + kPackageHint);
+  }
+}
+
+const Glyph* Font::wideGlyph(std::uint16_t jis) const {
+  const int row = (jis >> 8) - 0x21;
+  const int cell = (jis & 0xFF) - 0x21;
+  if (row < 0 || row >= kCells || cell < 0 || cell >= kCells) return nullptr;
+  const auto at = static_cast<size_t>(row * kCells + cell);
+  return haveWide_[at] ? &wide_[at] : nullptr;
+}
+
+const Glyph* Font::narrowGlyph(std::uint8_t code) const {
+  return haveNarrow_[code] ? &narrow_[code] : nullptr;
+}
+
+const Glyph& Font::glyph(char32_t ch) const {
+  if (const auto known = byChar_.find(ch); known != byChar_.end()) return *known->second;
+  const Glyph* found = nullptr;
+  if (const std::optional<JisCode> code = jisCodeOf(ch)) {
+    found = code->wide ? wideGlyph(code->code) : narrowGlyph(static_cast<std::uint8_t>(code->code));
+    if (found == nullptr && !code->wide) found = &empty_;
+  }
+  if (found == nullptr) found = wideGlyph(kMissingCode);
+  byChar_.emplace(ch, found);
+  return *found;
+}
+
+}  // namespace kelvora::render

@@ -1,0 +1,101 @@
+// Pictures made by the real program: the title and the prediction screen of
+// the example race against golden PNGs, dot for dot; the PNG form itself;
+// a picture that cannot be written.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "headless_runner.h"
+#include "temp_dir.h"
+#include "picture/png_file.h"
+#include "race_script.h"
+#include "render/palette.h"
+
+namespace kelvora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first dot where the pictures differ, with its text cell, or "".
+std::string firstDifference(const picture::RgbPicture& actual, const picture::RgbPicture& expected) {
+  if (actual.width != expected.width || actual.height != expected.height) {
+    std::ostringstream out;
+    out << "size " << actual.width << "x" << actual.height << ", expected " << expected.width << "x"
+        << expected.height;
+    return out.str();
+  }
+  for (int y = 0; y < actual.height; ++y) {
+    for (int x = 0; x < actual.width; ++x) {
+      const render::Rgb a = actual.at(x, y);
+      const render::Rgb e = expected.at(x, y);
+      if (a == e) continue;
+      std::ostringstream out;
+      out << "dot (" << x << ", " << y << ") in the cell at row " << y / 16 + 1 << ", column "
+          << x / 8 + 1 << ": rgb " << int{a.r} << "," << int{a.g} << "," << int{a.b} << ", expected "
+          << int{e.r} << "," << int{e.g} << "," << int{e.b};
+      return out.str();
+    }
+  }
+  return "";
+}
+
+// Runs the program headless with the keys and compares its picture with the
+// golden one. KELVORA_UPDATE_GOLDEN=1 writes the golden picture instead.
+void expectPicture(const std::string& keys, const std::string& golden,
+                   const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> args = {"--screenshot", "shot.png"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const HeadlessRun run = runHeadless(keys, args);
+  ASSERT_EQ(run.status, 3) << readFile(run.dir / "stderr.txt");
+  const fs::path actualPath = run.dir / "shot.png";
+  const fs::path goldenPath = fs::path(KELVORA_GOLDEN_DIR) / golden;
+  if (const char* update = std::getenv("KELVORA_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    fs::copy_file(actualPath, goldenPath, fs::copy_options::overwrite_existing);
+  }
+  const picture::RgbPicture actual = picture::readPng(actualPath.string());
+  const picture::RgbPicture expected = picture::readPng(goldenPath.string());
+  const std::string difference = firstDifference(actual, expected);
+  if (!difference.empty()) {
+    const fs::path kept = fs::path(KELVORA_BUILD_DIR) / ("actual-" + golden);
+    fs::copy_file(actualPath, kept, fs::copy_options::overwrite_existing);
+    ADD_FAILURE() << golden << " differs at " << difference << "; the actual picture is " << kept;
+  }
+}
+
+TEST(Pictures, TitleScreenMatchesItsGolden) { expectPicture("", "title.png"); }
+
+TEST(Pictures, PredictionScreenOfTheExampleRaceMatchesItsGolden) {
+  expectPicture(" " + raceKeys(exampleRace()) + "y", "prediction.png");
+}
+
+TEST(Pictures, SixteenColoursShowTheDarkerCyanPanel) {
+  expectPicture(" " + raceKeys(exampleRace()) + "y", "prediction-16.png", {"--colours", "16"});
+}
+
+TEST(Pictures, AreSmallIndexedPngs) {
+  const HeadlessRun run = runHeadless("", {"--screenshot", "shot.png"});
+  const std::string bytes = readFile(run.dir / "shot.png");
+  ASSERT_GT(bytes.size(), 33u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  EXPECT_EQ(bytes[24], 4) << "bit depth";   // sixteen palette entries fit four bits
+  EXPECT_EQ(bytes[25], 3) << "colour type";  // indexed
+  EXPECT_LT(bytes.size(), 8000u);
+}
+
+TEST(Pictures, APictureThatCannotBeWrittenIsOneLineAndAFailure) {
+  const HeadlessRun run = runHeadless("", {"--screenshot", "no-such-folder/shot.png"});
+  EXPECT_EQ(run.status, 1);
+  const std::vector<std::string> lines = readLines(run.dir / "stderr.txt");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("no-such-folder/shot.png"), std::string::npos) << lines[0];
+}
+
+TEST(Pictures, ScreenshotNeedsHeadless) {
+  const int raw = std::system("'" KELVORA_BINARY "' --screenshot x.png >/dev/null 2>&1");
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+}  // namespace
+}  // namespace kelvora::test

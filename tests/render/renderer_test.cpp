@@ -1,0 +1,216 @@
+// The renderer, case by case: what the dots of a cell show for the plane, a
+// glyph, reverse, blink, a broken half, a character the font lacks, the
+// cursor, and the two colour rules.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "console/screen.h"
+#include "render/font.h"
+#include "render/jis_code.h"
+#include "render/palette.h"
+#include "render/renderer.h"
+
+namespace kelvora::render {
+namespace {
+
+using console::Screen;
+
+const Font& font() {
+  static const Font shared;
+  return shared;
+}
+
+// Every dot of the cell at (row, col), `width` columns wide, against what is
+// expected there; names the first dot that differs.
+void expectCell(const Frame& frame, int row, int col, int width,
+                const std::function<std::uint8_t(int x, int y)>& expected) {
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < width * 8; ++x) {
+      const int fx = (col - 1) * 8 + x;
+      const int fy = (row - 1) * 16 + y;
+      ASSERT_EQ(frame.at(fx, fy), expected(x, y)) << "dot " << x << "," << y << " of the cell at row "
+                                                  << row << ", column " << col;
+    }
+  }
+}
+
+int dotCount(const Glyph& g) {
+  int n = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < g.width; ++x) n += g.dotAt(x, y) ? 1 : 0;
+  }
+  return n;
+}
+
+const Glyph& wide(std::uint16_t jis) {
+  const Glyph* g = font().wideGlyph(jis);
+  EXPECT_NE(g, nullptr) << std::hex << jis;
+  return *g;
+}
+
+const Glyph& narrow(std::uint8_t code) {
+  const Glyph* g = font().narrowGlyph(code);
+  EXPECT_NE(g, nullptr) << std::hex << int{code};
+  return *g;
+}
+
+Screen withCyanPanel() {
+  Screen screen;
+  screen.fillBox({0, 0}, {200, 63}, 11);
+  return screen;
+}
+
+TEST(Renderer, PlaneShowsInsideAndOutsideABox) {
+  Screen screen;
+  screen.fillBox({25, 69}, {625, 269}, 7);
+  screen.fillBox({20, 64}, {620, 264}, 11);
+  screen.frameBox({20, 64}, {620, 264}, 0);
+  const Frame frame = renderScreen(screen, font());
+  struct Case {
+    int x, y;
+    std::uint8_t code;
+  } cases[] = {{19, 64, 0}, {20, 64, 0}, {21, 65, 11}, {300, 200, 11}, {620, 100, 0},
+               {621, 100, 7}, {625, 269, 7}, {626, 269, 0}, {24, 268, 0}, {300, 268, 7}};
+  for (const Case& c : cases) EXPECT_EQ(frame.at(c.x, c.y), c.code) << c.x << "," << c.y;
+}
+
+TEST(Renderer, GlyphsShowTheFontsDotsInTheirColourOverThePlane) {
+  Screen screen = withCyanPanel();
+  screen.setColour(0);
+  screen.moveCursor(2, 3);
+  screen.printText("A亜ｵ◎");
+  const Frame frame = renderScreen(screen, font());
+  auto over = [](const Glyph& g, std::uint8_t ink, std::uint8_t paper) {
+    return [&g, ink, paper](int x, int y) { return g.dotAt(x, y) ? ink : paper; };
+  };
+  // The font gives real glyphs: 亜 fills its 16 dots across, A stays in 8.
+  EXPECT_GT(dotCount(wide(0x3021)), 40);
+  EXPECT_EQ(wide(0x3021).width, 16);
+  EXPECT_GT(dotCount(narrow(0x41)), 10);
+  EXPECT_EQ(narrow(0x41).width, 8);
+  expectCell(frame, 2, 3, 1, over(narrow(0x41), 0, 11));
+  expectCell(frame, 2, 4, 2, over(wide(0x3021), 0, 11));
+  expectCell(frame, 2, 6, 1, over(narrow(0xB5), 0, 11));
+  expectCell(frame, 2, 7, 2, over(wide(0x217D), 0, 11));
+  // The same black text left of the panel: invisible on black.
+  Screen dark;
+  dark.setColour(0);
+  dark.printText("A亜");
+  EXPECT_EQ(renderScreen(dark, font()), Frame{});
+}
+
+TEST(Renderer, ReverseFillsTheCellAndDrawsTheGlyphBlack) {
+  Screen screen = withCyanPanel();
+  screen.fillBox({0, 64}, {639, 79}, 7);  // white plane under row 5
+  screen.setColour(11);
+  screen.moveCursor(5, 1);
+  screen.printText("K亜 ");
+  const Frame frame = renderScreen(screen, font());
+  expectCell(frame, 5, 1, 1, [](int x, int y) { return narrow(0x4B).dotAt(x, y) ? 0 : 3; });
+  expectCell(frame, 5, 2, 2, [](int x, int y) { return wide(0x3021).dotAt(x, y) ? 0 : 3; });
+  expectCell(frame, 5, 4, 1, [](int, int) { return 3; });
+  expectCell(frame, 5, 5, 1, [](int, int) { return 7; });  // no text: the plane
+}
+
+TEST(Renderer, BlinkHidesOnlyTheCharactersDots) {
+  Screen screen = withCyanPanel();
+  screen.setColour(22);  // blinking yellow
+  screen.moveCursor(1, 1);
+  screen.printText("H");
+  screen.setColour(27);  // blinking reverse cyan
+  screen.printText("i");
+  const Frame shown = renderScreen(screen, font(), {BlinkPhase::Shown});
+  const Frame hidden = renderScreen(screen, font(), {BlinkPhase::Hidden});
+  expectCell(shown, 1, 1, 1, [](int x, int y) { return narrow('H').dotAt(x, y) ? 6 : 11; });
+  expectCell(hidden, 1, 1, 1, [](int, int) { return 11; });
+  expectCell(shown, 1, 2, 1, [](int x, int y) { return narrow('i').dotAt(x, y) ? 0 : 3; });
+  expectCell(hidden, 1, 2, 1, [](int, int) { return 3; });
+  EXPECT_TRUE(dependsOnBlink(screen));
+  Screen steady;
+  steady.setColour(7);
+  steady.printText("H");
+  steady.setColour(22);
+  steady.printText("　 ");  // blinking blanks show no dots
+  EXPECT_FALSE(dependsOnBlink(steady));
+}
+
+TEST(Renderer, BrokenHalfOfAWideCharacterIsBlank) {
+  Screen screen = withCyanPanel();
+  screen.setColour(7);
+  screen.moveCursor(3, 10);
+  screen.printText("亜");
+  screen.moveCursor(3, 11);
+  screen.printText("x");
+  const Frame frame = renderScreen(screen, font());
+  expectCell(frame, 3, 10, 1, [](int, int) { return 11; });
+  expectCell(frame, 3, 11, 1, [](int x, int y) { return narrow('x').dotAt(x, y) ? 7 : 11; });
+}
+
+TEST(Renderer, CharactersTheFontLacksShowAsGetaMark) {
+  // No CP932 form; a CP932 extension outside JIS X 0208 (IBM 0xFBFC).
+  for (const char* text : {"😀", "髙", "〓"}) {
+    Screen screen;
+    screen.setColour(7);
+    screen.printText(text);
+    const Frame frame = renderScreen(screen, font());
+    expectCell(frame, 1, 1, 2, [](int x, int y) { return wide(Font::kMissingCode).dotAt(x, y) ? 7 : 0; });
+  }
+}
+
+TEST(Renderer, CursorIsABlinkingBarInTheCurrentColour) {
+  Screen screen = withCyanPanel();
+  screen.setColour(0);
+  screen.moveCursor(2, 5);
+  screen.setCursorVisible(true);
+  auto bar = [](int, int y) -> std::uint8_t { return y >= 16 - kCursorHeight ? 0 : 11; };
+  expectCell(renderScreen(screen, font(), {BlinkPhase::Shown}), 2, 5, 1, bar);
+  expectCell(renderScreen(screen, font(), {BlinkPhase::Hidden}), 2, 5, 1, [](int, int) { return 11; });
+  expectCell(renderScreen(screen, font(), {BlinkPhase::Shown, false}), 2, 5, 1,
+             [](int, int) { return 11; });
+  screen.setCursorVisible(false);
+  expectCell(renderScreen(screen, font(), {BlinkPhase::Shown}), 2, 5, 1, [](int, int) { return 11; });
+}
+
+TEST(Renderer, BlinkChangesTwiceASecond) {
+  using std::chrono::milliseconds;
+  EXPECT_EQ(blinkPhaseAt(milliseconds(0)), BlinkPhase::Shown);
+  EXPECT_EQ(blinkPhaseAt(milliseconds(499)), BlinkPhase::Shown);
+  EXPECT_EQ(blinkPhaseAt(milliseconds(500)), BlinkPhase::Hidden);
+  EXPECT_EQ(blinkPhaseAt(milliseconds(1000)), BlinkPhase::Shown);
+  EXPECT_EQ(nextBlinkChange(milliseconds(730)), milliseconds(1000));
+}
+
+TEST(Palette, CodesAboveSevenInEightAndSixteenColours) {
+  const Palette eight = paletteFor(ColourMode::Eight);
+  const Palette sixteen = paletteFor(ColourMode::Sixteen);
+  struct Case {
+    int code;
+    Rgb eight, sixteen;
+  } cases[] = {
+      {0, {0, 0, 0}, {0, 0, 0}},           {3, {0, 255, 255}, {0, 255, 255}},
+      {4, {255, 0, 0}, {255, 0, 0}},       {7, {255, 255, 255}, {255, 255, 255}},
+      {8, {0, 0, 0}, {119, 119, 119}},     {11, {0, 255, 255}, {0, 170, 170}},
+      {14, {255, 255, 0}, {170, 170, 0}},  {15, {255, 255, 255}, {170, 170, 170}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(eight[static_cast<size_t>(c.code)], c.eight) << c.code;
+    EXPECT_EQ(sixteen[static_cast<size_t>(c.code)], c.sixteen) << c.code;
+  }
+}
+
+TEST(JisCode, FromTheCharactersShiftJisBytes) {
+  struct Case {
+    char32_t ch;
+    std::optional<JisCode> code;
+  } cases[] = {
+      {U'A', JisCode{false, 0x41}},   {U'ｵ', JisCode{false, 0xB5}},  {U'\u3000', JisCode{true, 0x2121}},
+      {U'◎', JisCode{true, 0x217D}},  {U'亜', JisCode{true, 0x3021}}, {U'〓', JisCode{true, 0x222E}},
+      {U'－', JisCode{true, 0x215D}}, {U'熙', JisCode{true, 0x7426}}, {U'😀', std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(jisCodeOf(c.ch), c.code) << std::hex << std::uint32_t{c.ch};
+}
+
+}  // namespace
+}  // namespace kelvora::render
