@@ -16,6 +16,9 @@ struct Options {
   std::string screenPath;
   std::string tonesPath;
   audio::SoundMode sound = audio::SoundMode::Auto;
+  // `kelvora results`: the results screen over this log instead of the races.
+  bool results = false;
+  std::string resultsLog;
 };
 
 struct ParsedOptions {

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "headless/headless_platform.h"
 #include "raceflow/program.h"
+#include "report/results_screen.h"
 #include "terminal/terminal_platform.h"
 
 namespace kelvora::app {
@@ -24,13 +25,21 @@ std::unique_ptr<console::Platform> openFrontEnd(const Options& o) {
   return std::make_unique<terminal::TerminalPlatform>(terminal::TerminalOptions{o.sound, o.date});
 }
 
+// The races, or the results screen over the log.
+int runChosenProgram(console::Console& con, const Options& o) {
+  if (!o.results) return raceflow::runProgram(con);
+  const int status = report::runResultsScreen(con, o.resultsLog) == 0 ? kFarewellStatus : kFailureStatus;
+  con.finish();
+  return status;
+}
+
 // The program on the platform; the platform hears how the run ended, also
 // when it ends by an exception.
-int runProgramOn(console::Platform& platform) {
+int runProgramOn(console::Platform& platform, const Options& options) {
   console::Console con(platform);
   int status = kFailureStatus;
   try {
-    status = raceflow::runProgram(con);
+    status = runChosenProgram(con, options);
   } catch (...) {
     platform.runEnded(con.screen(), false);
     throw;
@@ -48,7 +57,7 @@ int run(const Options& options) {
   int status = kFailureStatus;
   try {
     const std::unique_ptr<console::Platform> platform = openFrontEnd(options);
-    status = runProgramOn(*platform);
+    status = runProgramOn(*platform, options);
   } catch (const console::CannotStart& refusal) {
     message = refusal.what();
     status = refusal.cause == console::CannotStart::Cause::Setting ? kSettingStatus : kFailureStatus;

@@ -265,6 +265,38 @@ TEST(Report, MissingLogIsAClearFailure) {
   EXPECT_NE(run.err.find("KELVORA4.DAT: No such file or directory"), std::string::npos) << run.err;
 }
 
+// The results screen through the program, headless: a result typed in is
+// saved as results --set saves it, and the list shows what is still open.
+TEST(ResultsScreen, HeadlessRunSavesWhatResultsSetSaves) {
+  const std::string before =
+      logBytes(concat({exampleRecord(), exampleRecord("1996-03-17 9ﾚｰｽ 900万"), noPredictionRecord()}));
+  LogDir typed, set;
+  writeFile(typed.path / "races.dat", before);
+  writeFile(set.path / "KELVORA4.DAT", before);
+  const Outcome run = runKelvora(typed.path,
+                                 {"results", "--log", "races.dat", "--headless", "--screen", "screen.txt"}, {},
+                                 "2\n6\n2\n1230\ny 0\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(runKelvora(set.path, {"results", "--set", "2", "6", "2", "1230"}).status, 0);
+  EXPECT_EQ(readFile(typed.path / "races.dat"), readFile(set.path / "KELVORA4.DAT"));
+
+  // The last screen: the list again, record 2 no longer open.
+  const std::vector<std::string> screen = readLines(typed.path / "screen.txt");
+  ASSERT_GE(screen.size(), 6u);
+  EXPECT_NE(screen[0].find("【 結果の入力 】"), std::string::npos) << screen[0];
+  EXPECT_NE(screen[0].find("結果のない記録 2"), std::string::npos) << screen[0];
+  EXPECT_EQ(screen[3], "    3  1996-03-10     3R   新･未   (予想なし)               ?%");
+  EXPECT_EQ(screen[4].substr(0, 36), "    1  1996-03-10    11R   500万   ");
+}
+
+TEST(ResultsScreen, HeadlessRunOnAMissingLogSaysSoAndFails) {
+  LogDir dir;
+  const Outcome run = runKelvora(dir.path, {"results", "--headless", "--screen", "screen.txt"}, {}, " ");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(readFile(dir.path / "screen.txt").find("KELVORA4.DAT: No such file or directory"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.path / "KELVORA4.DAT"));
+}
+
 // The record a race leaves in a log of its own.
 std::string recordOf(const RaceScript& race) {
   const HeadlessRun run = runHeadless(" " + raceKeys(race) + "yn");
