@@ -73,7 +73,7 @@ bench: deps
 # build-fuzz/corpus/<target>, the kept corpus is tests/fuzz/corpus/<target>.
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := key_input console_race
+FUZZ_TARGETS := key_input console_race log_reader csv_reader
 
 fuzz:
 	@bash scripts/install-deps.sh clang libclang-rt-14-dev

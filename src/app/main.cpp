@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <optional>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/options.h"
 #include "app/run.h"
@@ -19,21 +21,10 @@ bool canWriteTheLog() {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The race program, or with resultsLog the results screen, on the front end
+// the options choose.
+int runOnFrontEnd(int argc, const char* const* argv, const std::string* resultsLog) {
   using namespace kelvora;
-  racelog::ignoreWriteSignals();
-  if (argc > 1 && std::string_view(argv[1]) == "predict") {
-    if (!canWriteTheLog()) return app::kSettingStatus;
-    return batch::runPredictCommand(argc - 1, argv + 1);
-  }
-  if (const auto status = report::runSubcommand(argc, argv, [](const report::CommandLine&) {
-        std::fputs("kelvora: results: the results screen is not in this front end yet; use --set\n", stderr);
-        return report::kUsage;
-      })) {
-    return *status;
-  }
   const app::ParsedOptions parsed = app::parseOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "kelvora: %s (try --help)\n", parsed.error.c_str());
@@ -45,5 +36,31 @@ int main(int argc, char** argv) {
     return app::kFarewellStatus;
   }
   if (!canWriteTheLog()) return app::kSettingStatus;
-  return app::run(parsed.options);
+  app::Options options = parsed.options;
+  if (resultsLog != nullptr) {
+    options.results = true;
+    options.resultsLog = *resultsLog;
+  }
+  return app::run(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kelvora;
+  racelog::ignoreWriteSignals();
+  if (argc > 1 && std::string_view(argv[1]) == "predict") {
+    if (!canWriteTheLog()) return app::kSettingStatus;
+    return batch::runPredictCommand(argc - 1, argv + 1);
+  }
+  // kelvora results [--log FILE] [front-end options]: the options left are
+  // the front end's, read as for the race program.
+  if (const auto status = report::runSubcommand(argc, argv, [&](const report::CommandLine& line) {
+        std::vector<const char*> frontEnd = {argv[0]};
+        for (const std::string& option : line.rest) frontEnd.push_back(option.c_str());
+        return runOnFrontEnd(static_cast<int>(frontEnd.size()), frontEnd.data(), &line.logPath);
+      })) {
+    return *status;
+  }
+  return runOnFrontEnd(argc, argv, nullptr);
 }

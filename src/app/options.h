@@ -21,6 +21,9 @@ struct Options {
   int scale = 0;  // 0: the largest that fits the display, at most 3
   render::ColourMode colours = render::ColourMode::Eight;
   std::string screenshotPath;
+  // `kelvora results`: the results screen over this log instead of the races.
+  bool results = false;
+  std::string resultsLog;
 };
 
 struct ParsedOptions {

@@ -13,6 +13,7 @@
 #include "picture/screenshot.h"
 #include "raceflow/program.h"
 #include "render/font.h"
+#include "report/results_screen.h"
 #include "terminal/terminal_platform.h"
 #include "window/window_front_end.h"
 
@@ -63,13 +64,21 @@ class LastScreenPicture {
   mutable bool failed_ = false;
 };
 
+// The races, or the results screen over the log.
+int runChosenProgram(console::Console& con, const Options& o) {
+  if (!o.results) return raceflow::runProgram(con);
+  const int status = report::runResultsScreen(con, o.resultsLog) == 0 ? kFarewellStatus : kFailureStatus;
+  con.finish();
+  return status;
+}
+
 // The program on the platform; the platform hears how the run ended, also
-// when it ends by an exception. A picture that cannot be written fails the run.
-int runProgramOn(console::Platform& platform, const LastScreenPicture* picture) {
+// when it ends by an exception.
+int runProgramOn(console::Platform& platform, const Options& options, const LastScreenPicture* picture) {
   console::Console con(platform);
   int status = kFailureStatus;
   try {
-    status = raceflow::runProgram(con);
+    status = runChosenProgram(con, options);
   } catch (...) {
     if (picture != nullptr) picture->save(con.screen());
     platform.runEnded(con.screen(), false);
@@ -93,7 +102,7 @@ int run(const Options& options) {
       picture = std::make_unique<LastScreenPicture>(options.screenshotPath, options.colours);
     }
     const std::unique_ptr<console::Platform> platform = openFrontEnd(options);
-    status = runProgramOn(*platform, picture.get());
+    status = runProgramOn(*platform, options, picture.get());
   } catch (const console::CannotStart& refusal) {
     message = refusal.what();
     status = refusal.cause == console::CannotStart::Cause::Setting ? kSettingStatus : kFailureStatus;

@@ -16,12 +16,15 @@
 #include "console/text_width.h"
 #include "racelog/log_failure.h"
 #include "console/number_text.h"
+#include "racelog/cp932.h"
 #include "racelog/log_file.h"
+#include "racelog/log_reader.h"
+#include "report/report.h"
 
 namespace kelvora::batch {
 
 const char* const kPredictUsage =
-    "Usage: kelvora predict FILE.csv [--log FILE | --no-log] [--date YYYY-MM-DD]\n"
+    "Usage: kelvora predict FILE.csv [--log FILE | --no-log] [--report] [--date YYYY-MM-DD]\n"
     "Predicts every race of a comma-separated file, one row per runner:\n"
     "  date,race,class,runners,fav1,fav2,fav3,horse,\n"
     "  class1,field1,pop1,fin1,class2,field2,pop2,fin2,class3,field3,pop3,fin3\n"
@@ -31,6 +34,9 @@ const char* const kPredictUsage =
     "\n"
     "  --log FILE          append the records to FILE (default KELVORA4.DAT)\n"
     "  --no-log            write no records\n"
+    "  --report            instead of each race, the report over the file's races\n"
+    "                      (as kelvora report gives it for a log): with --no-log,\n"
+    "                      a back-test of the file\n"
     "  --date YYYY-MM-DD   the date for rows whose date is empty (default today)\n"
     "\n"
     "Exit status: 0 when every race was predicted; 4 when some races broke a\n"
@@ -47,6 +53,7 @@ struct PredictOptions {
   std::string file;
   std::string logPath = racelog::kLogFileName;
   bool noLog = false;
+  bool report = false;
   bool logGiven = false;
   std::string today;
   bool help = false;
@@ -68,6 +75,8 @@ std::optional<PredictOptions> parseArguments(int argc, const char* const* argv, 
       o.help = true;
     } else if (arg == "--no-log") {
       o.noLog = true;
+    } else if (arg == "--report") {
+      o.report = true;
     } else if (arg == "--log") {
       const auto path = value();
       if (!path || path->empty()) return refuse("--log needs a file name");
@@ -147,7 +156,8 @@ std::string raceReport(const raceflow::RaceState& race, const raceflow::BetPlan&
 
 class PredictRun {
  public:
-  explicit PredictRun(const PredictOptions& options) : options_(options), log_(options.logPath) {}
+  explicit PredictRun(const PredictOptions& options)
+      : options_(options), log_(options.logPath, racelog::LogFile::Flush::AtClose) {}
 
   // Reports the race's faults, or predicts it and appends its record.
   void take(AssembledRace& assembled) {
@@ -165,8 +175,12 @@ class PredictRun {
     const raceflow::BetPlan plan = computePrediction(input.race);
     const std::vector<std::string> record =
         raceRecord(input, plan, input.date.empty() ? options_.today : input.date);
-    const std::string report = raceReport(input.race, plan, unquoted(record.front()));
-    std::fwrite(report.data(), 1, report.size(), stdout);
+    if (options_.report) {
+      for (const std::string& line : record) reportLog_ += racelog::toCp932(line) + "\r\n";
+    } else {
+      const std::string report = raceReport(input.race, plan, unquoted(record.front()));
+      std::fwrite(report.data(), 1, report.size(), stdout);
+    }
     ++predicted_;
     if (options_.noLog) return;
     if (!log_.isOpen()) log_.open();
@@ -176,6 +190,12 @@ class PredictRun {
   // Everything written reaches the disk.
   void close() {
     if (log_.isOpen()) log_.close();
+  }
+
+  // The report over the races predicted, as kelvora report gives it.
+  std::string report() const {
+    const racelog::LogContents contents = racelog::parseLog(reportLog_);
+    return report::formatReport(report::buildReport(contents), contents);
   }
 
   int predicted() const { return predicted_; }
@@ -193,6 +213,7 @@ class PredictRun {
   racelog::LogFile log_;
   int predicted_ = 0;
   int skipped_ = 0;
+  std::string reportLog_;  // the records of the races, for --report
 };
 
 int fail(const std::string& message) {
@@ -245,6 +266,10 @@ int runPredictCommand(int argc, const char* const* argv) {
     run.close();
   } catch (const racelog::LogFailure& failure) {
     return fail(options.logPath + ": " + failure.what());
+  }
+  if (options.report) {
+    const std::string report = run.report();
+    std::fwrite(report.data(), 1, report.size(), stdout);
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("standard output: write failed");
   if (run.skipped() > 0) {

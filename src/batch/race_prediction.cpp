@@ -5,6 +5,7 @@
 #include "form/race_score.h"
 #include "prediction/select_bets.h"
 #include "racelog/race_log.h"
+#include "racelog/race_result.h"
 #include "review/ranking.h"
 
 namespace kelvora::batch {
@@ -26,9 +27,18 @@ raceflow::BetPlan computePrediction(raceflow::RaceState& race) {
   return plan;
 }
 
-std::vector<std::string> resultLines(std::vector<std::string> labelledLines,
-                                     const std::optional<RaceResult>& /*result*/) {
-  return labelledLines;
+std::vector<std::string> resultLines(std::vector<std::string> labelledLines, const raceflow::BetPlan& plan,
+                                     const std::optional<RaceResult>& result) {
+  if (!result) return labelledLines;
+  // The file's result passed the checks of its columns: whole horse numbers
+  // of the race and a whole payout within the log's limit.
+  const racelog::RaceOutcome outcome{static_cast<int>(result->first), static_cast<int>(result->second),
+                                     static_cast<racelog::Yen>(result->payout)};
+  std::vector<racelog::BetPairText> tickets;
+  for (const raceflow::BetPair& pair : plan.pairs) tickets.push_back({"", pair.first, pair.second});
+  const racelog::Settlement settlement = racelog::settle(tickets, outcome);
+  const std::array<std::string, 3> filled = racelog::resultLineTexts(outcome, settlement.balance());
+  return {filled.begin(), filled.end()};
 }
 
 std::vector<std::string> raceRecord(const RaceInput& input, const raceflow::BetPlan& plan,
@@ -38,7 +48,7 @@ std::vector<std::string> raceRecord(const RaceInput& input, const raceflow::BetP
   std::vector<std::string> close = racelog::raceCloseLines(plan.quinellaRate);
   lines.push_back(close.front());
   close.erase(close.begin());
-  for (std::string& line : resultLines(std::move(close), input.result)) lines.push_back(std::move(line));
+  for (std::string& line : resultLines(std::move(close), plan, input.result)) lines.push_back(std::move(line));
   return lines;
 }
 

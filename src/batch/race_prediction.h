@@ -17,9 +17,11 @@ namespace kelvora::batch {
 // "Y". The race state then holds what the screens leave in it.
 raceflow::BetPlan computePrediction(raceflow::RaceState& race);
 
-// The three result lines of the record, given the labelled empty lines the
-// screens write. The result from the file is not written into them yet.
-std::vector<std::string> resultLines(std::vector<std::string> labelledLines,
+// The three result lines of the record: the labelled empty lines the screens
+// write, or, when the file gives the result, the lines that filling in that
+// result for this record writes: the finishers, the payout and the balance
+// of the plan's tickets.
+std::vector<std::string> resultLines(std::vector<std::string> labelledLines, const raceflow::BetPlan& plan,
                                      const std::optional<RaceResult>& result);
 
 // The record's lines, without CR LF: the title with this date, the horse

@@ -6,6 +6,7 @@
 #include "console/number_text.h"
 #include "form/past_race_entry.h"
 #include "raceflow/entry_rules.h"
+#include "racelog/log_reader.h"
 #include "review/favourites.h"
 
 namespace kelvora::batch {
@@ -277,7 +278,8 @@ void RaceAssembler::readRaceColumns(const CsvRow& row) {
     }
     std::optional<Figure> v;
     if (c == Column::Payout) {
-      v = check(c, [](Figure p) { return p >= 0; }, "a payout is a number of 0 or more");
+      v = check(c, [](Figure p) { return isWhole(p) && p >= 0 && p <= static_cast<Figure>(racelog::kMaxPayout); },
+                "a payout is a whole number of yen from 0 to " + std::to_string(racelog::kMaxPayout));
     } else {
       auto accepts = [&](Figure h) { return !runners || (isWhole(h) && h >= 1 && h <= std::floor(*runners)); };
       v = check(c, accepts, "a finishing horse is " + horseRange);

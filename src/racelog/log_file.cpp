@@ -6,65 +6,64 @@
 
 #include <cassert>
 #include <cerrno>
+#include <optional>
+#include <system_error>
 
-#include "racelog/log_failure.h"
 #include "racelog/cp932.h"
+#include "racelog/log_failure.h"
+#include "racelog/log_lock.h"
 
 namespace kelvora::racelog {
 namespace {
 
-constexpr int kOpenFlags = O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+constexpr int kOpenFlags = O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool syncFails(int fd) { return ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != EINTR; }
+
+// The file at the path, opened for appending and locked; read and write, so
+// that its end can be looked at, or write-only for a file the user may only
+// write to. The path is not created: a log gone since the race began is a
+// bad path, never a new empty file.
+void lockFileAt(const std::string& path, std::optional<LockedLog>& lock) {
+  try {
+    lock.emplace(path, O_RDWR | kOpenFlags);
+  } catch (const std::system_error& refused) {
+    if (refused.code().value() != EACCES) throw;
+    lock.emplace(path, O_WRONLY | kOpenFlags);
+  }
+}
+
 }  // namespace
 
 LogFile::~LogFile() {
-  if (fd_ < 0) return;
   // A record left unfinished (the run ended by a signal or an exception
-  // between its lines) is cut off, as after a failed write.
-  cutUnfinishedRecord();
-  ::close(fd_);
+  // between its lines) was never written: nothing to undo.
+  if (fd_ >= 0) ::close(fd_);
 }
 
-// Only bytes this record wrote are cut: when the file grew by more, someone
-// else wrote to it meanwhile and nothing is touched.
-void LogFile::cutUnfinishedRecord() {
-  if (!inRecord_) return;
-  inRecord_ = false;
-  struct stat now {};
-  if (::fstat(fd_, &now) != 0 || now.st_size < recordStart_ ||
-      now.st_size - recordStart_ > recordBytes_) {
-    return;
-  }
-  if (::ftruncate(fd_, recordStart_) == 0) ::fsync(fd_);
-}
-
-void LogFile::fail(int errorNumber) {
-  if (fd_ >= 0) {
-    cutUnfinishedRecord();
-    ::close(fd_);
-  }
+void LogFile::fail(int errorNumber, int recordFd, off_t recordStart) {
+  if (recordFd >= 0 && recordStart >= 0 && ::ftruncate(recordFd, recordStart) == 0) ::fsync(recordFd);
+  if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   inRecord_ = false;
+  record_.clear();
   throw LogFailure(failureMessageFor(errorNumber));
 }
 
-// Read and write, so that the end of the file can be looked at; a file the
-// user may only write to is written without that look. O_NONBLOCK keeps a
-// FIFO without a reader from holding the open forever; it is refused below.
+// O_NONBLOCK keeps a FIFO without a reader from holding the open forever;
+// it is refused below.
 void LogFile::openFile() {
-  int fd = ::open(path_.c_str(), O_RDWR | kOpenFlags, 0666);
-  if (fd < 0 && errno == EACCES) fd = ::open(path_.c_str(), O_WRONLY | kOpenFlags, 0666);
+  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0666);
   if (fd < 0) fail(errno);
   fd_ = fd;
   struct stat st {};
   if (::fstat(fd_, &st) != 0) fail(errno);
   if (!S_ISREG(st.st_mode)) fail(EINVAL);
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno);
 }
 
 void LogFile::open() {
@@ -75,7 +74,7 @@ void LogFile::open() {
 void LogFile::close() {
   if (fd_ < 0) return;
   assert(!inRecord_);
-  sync();
+  if (syncFails(fd_)) fail(errno);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) {
@@ -86,58 +85,65 @@ void LogFile::close() {
 void LogFile::beginRecord() {
   assert(!inRecord_);
   if (fd_ < 0) openFile();
-  struct stat atPath {};
-  struct stat opened {};
-  if (::stat(path_.c_str(), &atPath) != 0) fail(errno);
-  if (::fstat(fd_, &opened) != 0) fail(errno);
-  if (!sameFile(atPath, opened)) {
-    // Another file was put in its place (a rewrite renamed over it): that
-    // is the log now. What was written to the old one was synced already.
-    ::close(fd_);
-    fd_ = -1;
-    openFile();
-    if (::fstat(fd_, &opened) != 0) fail(errno);
-  }
-  recordStart_ = opened.st_size;
-  recordBytes_ = 0;
+  record_.clear();
   inRecord_ = true;
-  if (opened.st_size > 0) {
-    char tail[2] = {0, 0};
-    const size_t want = opened.st_size >= 2 ? 2 : 1;
-    const ssize_t got = ::pread(fd_, tail, want, opened.st_size - static_cast<off_t>(want));
-    // A file opened write-only cannot be looked at, and is taken as ending well.
-    if (got == static_cast<ssize_t>(want) && !(want == 2 && tail[0] == '\r' && tail[1] == '\n')) {
-      writeBytes("\r\n");
-    }
-  }
 }
 
 void LogFile::writeLine(std::string_view utf8) {
   assert(inRecord_);
-  writeBytes(toCp932(utf8) + "\r\n");
-}
-
-void LogFile::writeBytes(std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(errno);
-    if (n == 0) fail(ENOSPC);
-    done += static_cast<size_t>(n);
-    recordBytes_ += n;
-  }
+  record_ += toCp932(utf8);
+  record_ += "\r\n";
 }
 
 void LogFile::endRecord() {
   assert(inRecord_);
-  sync();
+  std::optional<LockedLog> lock;
+  try {
+    lockFileAt(path_, lock);
+  } catch (const std::system_error& refused) {
+    fail(refused.code().value());
+  }
+  const int fd = lock->fd();
+  struct stat atPath {};
+  if (::fstat(fd, &atPath) != 0) fail(errno);
+  if (!S_ISREG(atPath.st_mode)) fail(EINVAL);
+
+  // Another file was put in its place (a rewrite renamed over it): that is
+  // the log now, and the one this run holds open from here on.
+  struct stat opened {};
+  if (::fstat(fd_, &opened) != 0 || !sameFile(atPath, opened)) {
+    const int replacement = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (replacement < 0) fail(errno);
+    ::close(fd_);
+    fd_ = replacement;
+  }
+
+  std::string bytes;
+  if (atPath.st_size > 0) {
+    char tail[2] = {0, 0};
+    const size_t want = atPath.st_size >= 2 ? 2 : 1;
+    const ssize_t got = ::pread(fd, tail, want, atPath.st_size - static_cast<off_t>(want));
+    // A file opened write-only cannot be looked at, and is taken as ending well.
+    if (got == static_cast<ssize_t>(want) && !(want == 2 && tail[0] == '\r' && tail[1] == '\n')) bytes = "\r\n";
+  }
+  bytes += record_;
+  writeRecord(fd, atPath.st_size, bytes);
+  if (flush_ == Flush::EveryRecord && syncFails(fd)) fail(errno, fd, atPath.st_size);
   inRecord_ = false;
+  record_.clear();
 }
 
-void LogFile::sync() {
-  if (fd_ >= 0 && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS && errno != EINTR) {
-    fail(errno);
+// One write for the whole record. Only a write cut short (a disk filling up,
+// a file-size limit) is followed by another, for the rest, which then tells
+// why it failed; the lock keeps every other writer out meanwhile.
+void LogFile::writeRecord(int fd, off_t start, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno, fd, start);
+    if (n == 0) fail(ENOSPC, fd, start);
+    done += static_cast<size_t>(n);
   }
 }
 

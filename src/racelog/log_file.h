@@ -2,12 +2,15 @@
 // reset and at the end. Every failure is a LogFailure with the fatal stop's
 // message.
 //
-// A race's lines are written as one record, between beginRecord and
-// endRecord, and a record is on the disk whole or not at all: when a write
-// fails, the file is cut back to where the record began before the failure
-// is reported. beginRecord is also where the file is checked against its
-// path, and where a later lock on the file would be taken (endRecord, or a
-// failure that closes the file, gives it back).
+// A race's lines are one record, between beginRecord and endRecord, and a
+// record is on the disk whole or not at all. The lines are kept in memory
+// until endRecord, which takes the log's lock, finds the file that is at the
+// path now, writes the whole record to it in one write, flushes it to the
+// disk and lets the lock go. So two races writing into one log keep their
+// records whole, a race running while the results rewrite replaces the log
+// writes into the new file, and a run killed before endRecord leaves nothing
+// of its record. When a write fails, the file is cut back to where the
+// record began before the failure is reported.
 #pragma once
 
 #include <sys/types.h>
@@ -21,7 +24,14 @@ constexpr const char* kLogFileName = "KELVORA4.DAT";
 
 class LogFile {
  public:
-  explicit LogFile(std::string path = kLogFileName) : path_(std::move(path)) {}
+  // When each record is flushed to the disk.
+  enum class Flush {
+    EveryRecord,  // at endRecord, before the lock goes (the race program)
+    AtClose,      // once, at close (a batch of many records)
+  };
+
+  explicit LogFile(std::string path = kLogFileName, Flush flush = Flush::EveryRecord)
+      : path_(std::move(path)), flush_(flush) {}
   ~LogFile();
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
@@ -33,15 +43,15 @@ class LogFile {
   // Everything written reaches the disk before the file is closed.
   void close();
 
-  // Starts a record at the end of the file. The open file must still be
-  // the one at the path: when the path is gone the record is refused (bad
-  // path), when another file was put in its place that one is opened. A
-  // file that does not end with CR LF (an earlier crash, a hand edit) gets
-  // one first, so the record starts on a line of its own.
+  // Starts a record; nothing is written yet.
   void beginRecord();
-  // One line in CP932 with CR LF, written in one piece.
+  // One line of the record, CP932 with CR LF once written.
   void writeLine(std::string_view utf8);
-  // Puts the record on the disk.
+  // Writes the record at the end of the file at the path, under the lock:
+  // when the path is gone the record is refused (bad path), when another
+  // file was put in its place (a rewrite renamed over it) that one takes the
+  // record. A file that does not end with CR LF (an earlier crash, a hand
+  // edit) gets one first, so the record starts on a line of its own.
   void endRecord();
 
   bool isOpen() const { return fd_ >= 0; }
@@ -49,17 +59,16 @@ class LogFile {
 
  private:
   void openFile();
-  void writeBytes(std::string_view bytes);
-  void sync();
-  void cutUnfinishedRecord();
+  // Writes the record to fd, cutting the file back to start on a failure.
+  void writeRecord(int fd, off_t start, std::string_view bytes);
   // Cuts an unfinished record off, closes the file, throws.
-  [[noreturn]] void fail(int errorNumber);
+  [[noreturn]] void fail(int errorNumber, int recordFd = -1, off_t recordStart = -1);
 
   std::string path_;
+  Flush flush_;
   int fd_ = -1;
   bool inRecord_ = false;
-  off_t recordStart_ = 0;   // the file's size when the record began
-  off_t recordBytes_ = 0;   // bytes of the record handed to write so far
+  std::string record_;  // the record's CP932 bytes so far
 };
 
 }  // namespace kelvora::racelog

@@ -51,8 +51,13 @@ LockedLog::LockedLog(std::string path, int flags, mode_t mode) : path_(std::move
 
 LockedLog::~LockedLog() { release(); }
 
+// Unlocked before the close: a copy of the descriptor (F_DUPFD) shares the
+// lock and must not keep it.
 void LockedLog::release() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+  }
   fd_ = -1;
 }
 

@@ -23,7 +23,7 @@ class LockedLog {
 
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
-  // Closes the file, which releases the lock.
+  // Lets the lock go and closes the file.
   void release();
 
  private:

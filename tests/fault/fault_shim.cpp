@@ -1,7 +1,9 @@
 // Preloaded into the program by the log fault tests. Writes to KELVORA4.DAT
 // go through until KELVORA_FAULT_AFTER bytes have been written (the write
 // that crosses the mark is cut short there); the next write then fails with
-// KELVORA_FAULT ("ENOSPC", "EIO") or, for "KILL", the process is killed.
+// KELVORA_FAULT ("ENOSPC", "EIO"). For "KILL" the process is killed by the
+// write that would carry the byte at the mark, before anything of it is
+// written: a kill at any moment of a record that is not yet on the disk.
 // KELVORA_FAULT_NO_CP932 makes iconv_open find no CP932 converter.
 #include <dlfcn.h>
 #include <iconv.h>
@@ -37,10 +39,10 @@ extern "C" ssize_t write(int fd, const void* data, size_t count) {
   const char* after = std::getenv("KELVORA_FAULT_AFTER");
   if (after == nullptr || !isLog(fd)) return realWrite(fd, data, count);
   const long long budget = std::atoll(after) - written;
+  const char* fault = std::getenv("KELVORA_FAULT");
+  const std::string kind = fault != nullptr ? fault : "EIO";
+  if (kind == "KILL" && static_cast<long long>(count) > budget) ::kill(::getpid(), SIGKILL);
   if (budget <= 0) {
-    const char* fault = std::getenv("KELVORA_FAULT");
-    const std::string kind = fault != nullptr ? fault : "EIO";
-    if (kind == "KILL") ::kill(::getpid(), SIGKILL);
     errno = kind == "ENOSPC" ? ENOSPC : EIO;
     return -1;
   }

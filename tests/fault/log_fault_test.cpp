@@ -1,8 +1,8 @@
 // The log under faults, on the real program: a write that fails mid-line or
 // at a line end, a file-size limit, a kill mid-record, the folder removed or
-// the file replaced during a race. A record is on disk whole or not at all
-// (a kill can leave a piece, never cut back), and the next run's record
-// starts on a line of its own and is whole.
+// the file replaced during a race. A record is on disk whole or not at all,
+// also after a kill, and the next run's record starts on a line of its own
+// and is whole.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -68,6 +68,7 @@ const std::string kRecord = record({
     "\"配　当\"",
     "\"収　支\"",
 });
+constexpr int kEarlierRecords = 40;
 const std::string kRaceKeys = " " + raceKeys(exampleRace()) + "y";
 
 struct Fault {
@@ -163,7 +164,10 @@ class FaultDuringARecord : public ::testing::TestWithParam<FaultPoint> {};
 TEST_P(FaultDuringARecord, LeavesNoPieceOrAPieceTheNextRecordDoesNotJoin) {
   const FaultPoint& point = GetParam();
   TempDir dir;
-  const std::string earlier = kRecord + kRecord;
+  // Enough earlier records that a file-size limit inside the new record
+  // leaves room for the screen file, which the limit holds to as well.
+  std::string earlier;
+  for (int k = 0; k < kEarlierRecords; ++k) earlier += kRecord;
   writeBytes(dir.path / "KELVORA4.DAT", earlier);
 
   const Outcome failed = runProgram(dir.path, kRaceKeys + "x", point.fault);
@@ -172,13 +176,10 @@ TEST_P(FaultDuringARecord, LeavesNoPieceOrAPieceTheNextRecordDoesNotJoin) {
   if (*point.message != '\0') {
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.screen.find(point.message), std::string::npos) << failed.screen;
-    EXPECT_EQ(afterFault, earlier) << "the failed record was not cut back";
   } else {
     EXPECT_EQ(failed.signal, SIGKILL);
-    // A kill cannot be cleaned up after: what is left is a start of the record.
-    const std::string piece = afterFault.substr(earlier.size());
-    EXPECT_EQ(kRecord.compare(0, piece.size(), piece), 0);
   }
+  EXPECT_EQ(afterFault, earlier) << "a piece of the record is left";
 
   const Outcome next = runProgram(dir.path, kRaceKeys + "n", Fault{});
   EXPECT_EQ(next.status, 0);
@@ -197,8 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultPoint{"DeviceErrorInTheLastLine", shim("EIO", kRecord.size() - 3), "ディスクが異常です(ERR=72)"},
         FaultPoint{"KilledMidLine", shim("KILL", throughLine(4) + 7), ""},
         FaultPoint{"KilledAtALineEnd", shim("KILL", throughLine(2)), ""},
-        // The earlier records are 2 x the record; the limit falls in line 2.
-        FaultPoint{"FileSizeLimit", Fault{{}, 2 * kRecord.size() + throughLine(1) + 5}, kNoSpace}),
+        FaultPoint{"KilledAtTheRecordsFirstByte", shim("KILL", 0), ""},
+        // The limit falls in line 2 of the new record.
+        FaultPoint{"FileSizeLimit", Fault{{}, kEarlierRecords * kRecord.size() + throughLine(1) + 5}, kNoSpace}),
     [](const ::testing::TestParamInfo<FaultPoint>& param) { return std::string(param.param.name); });
 
 TEST(LogFile, HandEditedEndGetsALineBreakBeforeTheRecord) {

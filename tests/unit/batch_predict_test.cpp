@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -307,31 +308,111 @@ INSTANTIATE_TEST_SUITE_P(
 namespace kelvora::test {
 namespace {
 
-// The result columns are read and checked; the record's result lines stay
-// labelled only, as the screens write them.
-TEST(PredictFile, ResultColumnsAreCheckedAndKeepTheRecordAsTheScreensWriteIt) {
-  auto withResult = [](const std::string& first, const std::string& second, const std::string& payout) {
-    Rows rows = raceRows(exampleRace(), "");
-    for (Row& row : rows) {
-      // The other rows leave the result empty.
-      const bool firstRow = &row == &rows.front();
-      for (const std::string& cell : {first, second, payout}) row.push_back(firstRow ? cell : "");
-    }
-    std::string text = csvText({rows});
-    text.insert(text.find('\n'), ",first,second,payout");
-    return runPredict(text);
+// A race's rows with its result on the horse-1 row.
+Rows resultRows(const RaceScript& race, const std::string& first, const std::string& second,
+                const std::string& payout) {
+  Rows rows = raceRows(race, "");
+  for (Row& row : rows) {
+    // The other rows leave the result empty.
+    const bool firstRow = &row == &rows.front();
+    for (const std::string& cell : {first, second, payout}) row.push_back(firstRow ? cell : "");
+  }
+  return rows;
+}
+
+std::string csvWithResults(const std::vector<Rows>& races) {
+  std::string text = csvText(races);
+  text.insert(text.find('\n'), ",first,second,payout");
+  return text;
+}
+
+std::string csvWithResult(const RaceScript& race, const std::string& first, const std::string& second,
+                          const std::string& payout) {
+  return csvWithResults({resultRows(race, first, second, payout)});
+}
+
+// What `kelvora args` prints in a folder holding log as KELVORA4.DAT.
+std::string outputOn(const std::string& log, const std::string& args) {
+  TempDir dir;
+  std::ofstream(dir.path() / "KELVORA4.DAT", std::ios::binary) << log;
+  const std::string command =
+      "cd '" + dir.path().string() + "' && '" KELVORA_BINARY "' " + args + " > out.txt 2> err.txt";
+  EXPECT_EQ(std::system(command.c_str()), 0) << readFile(dir.path() / "err.txt");
+  return readFile(dir.path() / "out.txt");
+}
+
+// The log after `kelvora results --set` filled in record 1.
+std::string afterSetResult(const std::string& log, const std::string& first, const std::string& second,
+                           const std::string& payout) {
+  TempDir dir;
+  std::ofstream(dir.path() / "KELVORA4.DAT", std::ios::binary) << log;
+  const std::string command = "cd '" + dir.path().string() + "' && '" KELVORA_BINARY "' results --set 1 " +
+                              first + " " + second + " " + payout + " > out.txt 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << readFile(dir.path() / "out.txt");
+  return readFile(dir.path() / "KELVORA4.DAT");
+}
+
+// A race that gives its result gets the record whose result lines are those
+// that filling in the same result afterwards writes: a hit, a miss, a race
+// without prediction (no tickets) and one whose pairs name a fractional
+// favourite (no ticket).
+TEST(PredictFile, TheResultFillsTheLinesAsResultsSetDoes) {
+  const std::vector<KeyRace> races = keyRaces();
+  struct Case { const char* name; RaceScript race; const char* first; const char* second; const char* payout; };
+  const Case cases[] = {
+      {"hit", exampleRace(), "2", "6", "1230"},
+      {"miss", exampleRace(), "1", "3", "2000"},
+      {"no prediction", races[2].script, "1", "2", "300"},
+      {"fractional favourite", races[3].script, "7", "1", "450"},
   };
-  const PredictRun plain = runPredict(csvText({raceRows(exampleRace(), "")}));
-  const PredictRun given = withResult("6", "2", "1230");
-  EXPECT_EQ(given.status, 0) << given.err;
-  EXPECT_EQ(given.log, plain.log);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PredictRun plain = runPredict(csvText({raceRows(c.race, "")}));
+    const PredictRun given = runPredict(csvWithResult(c.race, c.first, c.second, c.payout));
+    ASSERT_EQ(given.status, 0) << given.err;
+    ASSERT_NE(given.log, plain.log);
+    EXPECT_EQ(given.log, afterSetResult(plain.log, c.first, c.second, c.payout));
+  }
+  // The hit as it reads: finishers, payout, and one ticket of five returning.
+  const PredictRun hit = runPredict(csvWithResult(exampleRace(), "2", "6", "1230"));
+  EXPECT_NE(hit.log.find(racelog::toCp932("\"結　果\",2,6\r\n\"配　当\",1230\r\n\"収　支\",730\r\n")),
+            std::string::npos);
+}
+
+// A back-test: the report over the file's races is the report of the log
+// that predicting them writes, and nothing is written.
+TEST(PredictFile, ReportOverTheFileIsTheReportOfItsRecords) {
+  const std::vector<KeyRace> races = keyRaces();
+  const std::string file = csvWithResults({resultRows(exampleRace(), "2", "6", "1230"),
+                                           resultRows(exampleRace(), "1", "3", "2000"),
+                                           resultRows(races[2].script, "1", "2", "300"),
+                                           resultRows(races[4].script, "", "", "")});
+  const PredictRun backTest = runPredict(file, "--no-log --report");
+  ASSERT_EQ(backTest.status, 0) << backTest.err;
+  EXPECT_FALSE(backTest.logExists);
+  const PredictRun logged = runPredict(file);
+  ASSERT_EQ(logged.status, 0) << logged.err;
+  EXPECT_EQ(backTest.out, outputOn(logged.log, "report"));
+  // 4 records, 3 with a result; 10 tickets, one hit of 1230 yen.
+  for (const char* figure : {"記録数 +4\n", "結果あり +3\n", "購入点数 +10\n", "的中数 +1\n", "収支 +230円\n"}) {
+    EXPECT_TRUE(std::regex_search(backTest.out, std::regex(figure))) << figure << "\n" << backTest.out;
+  }
+}
+
+// The result columns are read and checked; a race with a faulty result is
+// skipped whole.
+TEST(PredictFile, ResultColumnsAreChecked) {
+  auto withResult = [](const std::string& first, const std::string& second, const std::string& payout) {
+    return runPredict(csvWithResult(exampleRace(), first, second, payout));
+  };
 
   struct Case { const char* first; const char* second; const char* payout; const char* message; };
   const Case refused[] = {
       {"6", "6", "1230", "column second: the first and second are different horses, not both \"6\""},
       {"11", "2", "1230", "column first: a finishing horse is a horse number from 1 to 10, not \"11\""},
       {"6", "2.5", "1230", "column second: a finishing horse is a horse number from 1 to 10, not \"2.5\""},
-      {"6", "2", "-10", "column payout: a payout is a number of 0 or more, not \"-10\""},
+      {"6", "2", "-10", "column payout: a payout is a whole number of yen from 0 to 9999999, not \"-10\""},
+      {"6", "2", "12.5", "column payout: a payout is a whole number of yen from 0 to 9999999, not \"12.5\""},
       {"", "", "1230", "column first: missing: a result gives first, second and payout\n"
                        "races.csv:2: column second: missing: a result gives first, second and payout"},
   };

@@ -20,7 +20,7 @@ struct Seen {
   std::string pairRow;
 };
 
-TEST(PredictRace, FiguresReachTheLogBeforeThePairsShowAndTheBetsAfter) {
+TEST(PredictRace, TheRecordReachesTheLogWholeOnceTheRateShows) {
   const test::TempDir folder;
   const std::filesystem::path& dir = folder.path();
   const std::filesystem::path path = dir / "KELVORA4.DAT";
@@ -42,10 +42,11 @@ TEST(PredictRace, FiguresReachTheLogBeforeThePairsShowAndTheBetsAfter) {
   console::Console con(platform);
   predictRace(con, race, log);
 
-  // The screen is first shown while the tones sound: the box drawn, lines 1
-  // to 3 written, no pair yet.
+  // The screen is first shown while the tones sound: the box drawn, no pair
+  // yet, and nothing of the record on the disk; it goes there whole at the
+  // end of the step.
   ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.front().logLines, 3);
+  EXPECT_EQ(seen.front().logLines, 0);
   EXPECT_EQ(seen.front().pairRow, "");
   const std::string bytes = test::readFile(path);
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 8);

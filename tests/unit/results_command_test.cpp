@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -263,33 +265,114 @@ TEST(Report, MissingLogIsAClearFailure) {
   EXPECT_NE(run.err.find("KELVORA4.DAT: No such file or directory"), std::string::npos) << run.err;
 }
 
+// The results screen through the program, headless: a result typed in is
+// saved as results --set saves it, and the list shows what is still open.
+TEST(ResultsScreen, HeadlessRunSavesWhatResultsSetSaves) {
+  const std::string before =
+      logBytes(concat({exampleRecord(), exampleRecord("1996-03-17 9ﾚｰｽ 900万"), noPredictionRecord()}));
+  LogDir typed, set;
+  writeFile(typed.path / "races.dat", before);
+  writeFile(set.path / "KELVORA4.DAT", before);
+  const Outcome run = runKelvora(typed.path,
+                                 {"results", "--log", "races.dat", "--headless", "--screen", "screen.txt"}, {},
+                                 "2\n6\n2\n1230\ny 0\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(runKelvora(set.path, {"results", "--set", "2", "6", "2", "1230"}).status, 0);
+  EXPECT_EQ(readFile(typed.path / "races.dat"), readFile(set.path / "KELVORA4.DAT"));
+
+  // The last screen: the list again, record 2 no longer open.
+  const std::vector<std::string> screen = readLines(typed.path / "screen.txt");
+  ASSERT_GE(screen.size(), 6u);
+  EXPECT_NE(screen[0].find("【 結果の入力 】"), std::string::npos) << screen[0];
+  EXPECT_NE(screen[0].find("結果のない記録 2"), std::string::npos) << screen[0];
+  EXPECT_EQ(screen[3], "    3  1996-03-10     3R   新･未   (予想なし)               ?%");
+  EXPECT_EQ(screen[4].substr(0, 36), "    1  1996-03-10    11R   500万   ");
+}
+
+TEST(ResultsScreen, HeadlessRunOnAMissingLogSaysSoAndFails) {
+  LogDir dir;
+  const Outcome run = runKelvora(dir.path, {"results", "--headless", "--screen", "screen.txt"}, {}, " ");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(readFile(dir.path / "screen.txt").find("KELVORA4.DAT: No such file or directory"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.path / "KELVORA4.DAT"));
+}
+
+// The record a race leaves in a log of its own.
+std::string recordOf(const RaceScript& race) {
+  const HeadlessRun run = runHeadless(" " + raceKeys(race) + "yn");
+  EXPECT_EQ(run.status, 0);
+  return run.log;
+}
+
+// Keys for a run of races, one after the other, then leaving.
+std::string keysForRaces(const RaceScript& race, int races) {
+  std::string keys = " ";
+  for (int k = 0; k < races; ++k) keys += raceKeys(race) + "y" + (k + 1 < races ? "y" : "n");
+  return keys;
+}
+
+// Every record of the log after the first skip ones is whole and one of the
+// given ones; returns how many times each occurs.
+std::vector<int> countRecords(const std::string& log, size_t skip, const std::vector<std::string>& kinds) {
+  const racelog::LogContents contents = racelog::parseLog(log);
+  EXPECT_TRUE(contents.strayLines.empty());
+  EXPECT_TRUE(contents.unreadable().empty());
+  std::vector<int> counts(kinds.size());
+  for (size_t k = skip; k < contents.records.size(); ++k) {
+    const racelog::LogRecord& r = contents.records[k];
+    const std::string bytes = log.substr(r.begin, r.end - r.begin);
+    const auto kind = std::find(kinds.begin(), kinds.end(), bytes);
+    EXPECT_NE(kind, kinds.end()) << "record " << r.number << " is not whole";
+    if (kind != kinds.end()) ++counts[static_cast<size_t>(kind - kinds.begin())];
+  }
+  return counts;
+}
+
 // A race in another process appends records while results --set rewrites
 // the same log over and over: every record of the race must be in the final
 // file, whole.
 TEST(ResultsSet, ARacePredictingMeanwhileKeepsEveryRecord) {
-  GTEST_SKIP() << "needs the race writer to take the log's lock (racelog::LockedLog) and to check "
-                  "its file is still the one at the path before each record; until then a record "
-                  "written into a file that the rewrite has just replaced is lost";
   LogDir dir;
   writeFile(dir.path / "KELVORA4.DAT", logBytes(exampleRecord()));
   constexpr int kRaces = 150;
-  std::string keys = " ";
-  for (int k = 0; k < kRaces; ++k) keys += raceKeys(restingRace(7)) + "y" + (k + 1 < kRaces ? "y" : "n");
+  const RaceScript resting = restingRace(7);
   Outcome race;
-  std::thread racing([&] { race = runKelvora(dir.path, {"--headless", "--date", "1996-03-10"}, {}, keys); });
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  std::atomic<bool> raceOver = false;
+  std::thread racing([&] {
+    race = runKelvora(dir.path, {"--headless", "--date", "1996-03-10"}, {}, keysForRaces(resting, kRaces));
+    raceOver = true;
+  });
   int rewrites = 0;
-  for (int k = 0; std::chrono::steady_clock::now() < until || k < 5; ++k) {
+  for (int k = 0; !raceOver || k < 5; ++k) {
     const Outcome set = runKelvora(dir.path, {"results", "--set", "1", k % 2 ? "6" : "2", k % 2 ? "2" : "6", "1230"});
-    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.status, 0) << set.err;
     ++rewrites;
   }
   racing.join();
   ASSERT_EQ(race.status, 0) << race.err;
-  const racelog::LogContents contents = racelog::parseLog(readFile(dir.path / "KELVORA4.DAT"));
-  EXPECT_EQ(contents.records.size(), 1u + kRaces) << "after " << rewrites << " rewrites";
-  EXPECT_TRUE(contents.strayLines.empty());
-  EXPECT_TRUE(contents.unreadable().empty());
+  const std::string log = readFile(dir.path / "KELVORA4.DAT");
+  EXPECT_EQ(racelog::parseLog(log).records.size(), 1u + kRaces) << "after " << rewrites << " rewrites";
+  EXPECT_EQ(countRecords(log, 1, {recordOf(resting)}), std::vector<int>{kRaces});
+}
+
+// Two races in two terminals predict into one log at once: every record of
+// each is there, whole, none cut into by the other's lines.
+TEST(RaceLog, TwoRacesPredictingIntoOneLogKeepTheirRecordsWhole) {
+  LogDir dir;
+  constexpr int kRaces = 120;
+  RaceScript open = restingRace(18);
+  open.raceNumber = "3";
+  open.raceClass = '5';
+  const RaceScript example = exampleRace();
+  Outcome first, second;
+  std::thread one([&] { first = runKelvora(dir.path, {"--headless", "--date", "1996-03-10"}, {}, keysForRaces(example, kRaces)); });
+  second = runKelvora(dir.path, {"--headless", "--date", "1996-03-10"}, {}, keysForRaces(open, kRaces));
+  one.join();
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(second.status, 0) << second.err;
+  const std::string log = readFile(dir.path / "KELVORA4.DAT");
+  EXPECT_EQ(racelog::parseLog(log).records.size(), 2u * kRaces);
+  EXPECT_EQ(countRecords(log, 0, {recordOf(example), recordOf(open)}), (std::vector<int>{kRaces, kRaces}));
 }
 
 }  // namespace
