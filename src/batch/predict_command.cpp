@@ -182,10 +182,12 @@ class PredictRun {
   int skipped() const { return skipped_; }
 
  private:
-  // The record goes out whole or the run stops; the disk is synced once at
-  // the end rather than after every race.
+  // The record goes out whole or the run stops: a failed write cuts it
+  // back, and each record is on the disk before the next race.
   void writeRecord(const std::vector<std::string>& record) {
+    log_.beginRecord();
     for (const std::string& line : record) log_.writeLine(line);
+    log_.endRecord();
   }
 
   const PredictOptions& options_;
