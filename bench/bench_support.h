@@ -64,15 +64,15 @@ class TempWorkFolder {
 };
 
 // Eighteen runners with varied classes and figures, some rested.
-inline testing::RaceScript eighteenRunnerRace() {
-  testing::RaceScript race;
+inline test::RaceScript eighteenRunnerRace() {
+  test::RaceScript race;
   race.raceNumber = "11";
   race.raceClass = '3';
   for (int i = 0; i < 18; ++i) {
-    auto past = [i](int k) -> testing::PastInput {
-      if ((i + k) % 5 == 4) return testing::rest();
+    auto past = [i](int k) -> test::PastInput {
+      if ((i + k) % 5 == 4) return test::rest();
       const int field = 10 + (i + k) % 9;
-      return testing::run(static_cast<char>('1' + (i * 3 + k) % 5), std::to_string(field),
+      return test::run(static_cast<char>('1' + (i * 3 + k) % 5), std::to_string(field),
                           std::to_string(1 + (i * 7 + k) % field), std::to_string(1 + (i * 5 + 2 * k) % field));
     };
     race.horses.push_back({past(0), past(1), past(2)});
@@ -84,7 +84,7 @@ inline testing::RaceScript eighteenRunnerRace() {
 // The keys of a whole run: the title, `races` predicted 18-runner races
 // (another race after all but the last), the farewell.
 inline std::string eighteenRunnerRun(int races) {
-  const std::string race = testing::raceKeys(eighteenRunnerRace()) + "y";
+  const std::string race = test::raceKeys(eighteenRunnerRace()) + "y";
   std::string keys = " ";
   for (int i = 0; i < races; ++i) keys += race + (i + 1 < races ? "y" : "n");
   return keys;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/tone_sink.h"
 #include "console/console.h"
 #include "headless/headless_platform.h"
 #include "picture/png_file.h"
@@ -15,10 +16,29 @@
 #include "render/font.h"
 #include "report/results_screen.h"
 #include "terminal/terminal_platform.h"
+#include "sdlmodule/sdl_module.h"
 #include "window/window_front_end.h"
 
 namespace kelvora::app {
 namespace {
+
+// The window comes from the SDL module, with the tone sink the options ask for.
+std::unique_ptr<console::Platform> openWindow(const Options& o) {
+  using console::CannotStart;
+  std::string error;
+  std::unique_ptr<audio::ToneSink> sink = audio::openToneSink(o.sound, error);
+  if (!sink) throw CannotStart(CannotStart::Cause::Device, error);
+  const auto open = sdlmodule::find<sdlmodule::OpenWindowFunction>(sdlmodule::kOpenWindowSymbol, error);
+  if (open == nullptr) throw CannotStart(CannotStart::Cause::Device, "window: " + error);
+  const window::WindowOptions options{{o.scale, o.colours, o.date, false}, o.sound};
+  bool setting = false;
+  char reason[512] = "";
+  console::Platform* window = open(&options, sink.release(), &setting, reason, sizeof reason);
+  if (window == nullptr) {
+    throw CannotStart(setting ? CannotStart::Cause::Setting : CannotStart::Cause::Device, reason);
+  }
+  return std::unique_ptr<console::Platform>(window);
+}
 
 // The front end the options ask for. A new front end is one Platform class
 // and one line here.
@@ -26,10 +46,7 @@ std::unique_ptr<console::Platform> openFrontEnd(const Options& o) {
   if (o.headless) {
     return std::make_unique<headless::HeadlessPlatform>(STDIN_FILENO, o.date, o.tonesPath, o.screenPath);
   }
-  if (o.window) {
-    return std::make_unique<window::WindowFrontEnd>(
-        window::WindowOptions{{o.scale, o.colours, o.date, false}, o.sound});
-  }
+  if (o.window) return openWindow(o);
   return std::make_unique<terminal::TerminalPlatform>(terminal::TerminalOptions{o.sound, o.date});
 }
 

@@ -21,6 +21,8 @@ class ToneSink {
 
 // Auto: the device if one opens, else a silent sink. On: the device, or
 // nullptr with the reason in error. Off: a silent sink, no device opened.
+// The device is reached through kelvora-sdl.so, loaded on the first call
+// that is not Off.
 std::unique_ptr<ToneSink> openToneSink(SoundMode mode, std::string& error);
 
 }  // namespace kelvora::audio

@@ -257,8 +257,9 @@ std::string bareNumberText(Figure value) {
   return text;
 }
 
-std::string formatTemplate(std::string_view templ, const std::vector<Figure>& numbers) {
+std::string formatTemplate(std::string_view templ, std::span<const Figure> numbers) {
   std::string out;
+  out.reserve(templ.size() + 8);
   size_t next = 0;
   size_t i = 0;
   while (i < templ.size()) {
@@ -277,10 +278,11 @@ std::string formatTemplate(std::string_view templ, const std::vector<Figure>& nu
     const auto whole = static_cast<Figure>(std::round(number));
     const std::string text = bareNumberText(whole);
     if (text.size() > width) {
-      out += "%" + text;
+      out += '%';
     } else {
-      out += std::string(width - text.size(), ' ') + text;
+      out.append(width - text.size(), ' ');
     }
+    out += text;
   }
   return out;
 }

@@ -2,9 +2,9 @@
 // "#" templates of the review table and the prediction screen.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/figure.h"
 
@@ -23,6 +23,6 @@ std::string bareNumberText(Figure value);
 
 // Each run of "#" takes the next number, rounded half away from zero and
 // right-aligned; a number too wide for its field is shown as "%" and its text.
-std::string formatTemplate(std::string_view templ, const std::vector<Figure>& numbers);
+std::string formatTemplate(std::string_view templ, std::span<const Figure> numbers);
 
 }  // namespace kelvora::console

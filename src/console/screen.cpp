@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <type_traits>
 
 #include "console/number_text.h"
 #include "console/text_width.h"
 
 namespace kelvora::console {
 namespace {
+
+static_assert(std::has_unique_object_representations_v<Cell>, "cells compare as bytes");
+
+// Slots for decoded texts (a power of two), and the longest text kept.
+constexpr size_t kDecodedSlots = 64;
+constexpr size_t kDecodedBytes = 4 * Screen::kCols;
 
 // How many of the latest boxes are remembered for recognising a repeat.
 constexpr size_t kRememberedBoxes = 16;
@@ -85,22 +92,27 @@ std::uint8_t Screen::dot(Dot d) const {
 }
 
 void Screen::printText(std::string_view text, LineEnd end) {
-  for (char32_t ch : decodeUtf8(text)) putChar(ch);
+  if (!printDecoded(text)) {
+    for (size_t i = printRun(text, 0); i < text.size(); i = printRun(text, i)) putChar(decodeNext(text, i));
+  }
   if (end == LineEnd::End) endLine();
 }
 
 void Screen::printNumber(Figure value, LineEnd end) {
-  const std::string text = numberText(value) + " ";
+  std::string text = numberText(value);
+  text += ' ';
   if (static_cast<int>(text.size()) > kCols + 1 - col_) endLine();
   printText(text, end);
 }
 
 void Screen::printFormatted(std::string_view templ, Figure value, LineEnd end) {
-  printText(formatTemplate(templ, {value}), end);
+  const Figure numbers[] = {value};
+  printText(formatTemplate(templ, numbers), end);
 }
 
 void Screen::printFormatted(std::string_view templ, Figure first, Figure second, LineEnd end) {
-  printText(formatTemplate(templ, {first, second}), end);
+  const Figure numbers[] = {first, second};
+  printText(formatTemplate(templ, numbers), end);
 }
 
 void Screen::printBlanks(int count) {
@@ -217,17 +229,116 @@ void Screen::putChar(char32_t ch) {
   if (width == 2 && col_ == kCols) endLine();
   const auto colour = static_cast<std::uint8_t>(colour_);
   if (width == 1) {
-    breakPartners(row_, col_);
+    // Over a one-column cell, as most text is, there is no partner to break.
+    if (at(row_, col_).kind != CellKind::Single) breakPartners(row_, col_);
     setCell(row_, col_, {ch, colour, CellKind::Single});
   } else if (const Cell& here = at(row_, col_);
              here.kind != CellKind::Lead || here.ch != ch || here.colour != colour) {
     // The same character again over itself changes nothing.
-    breakPartners(row_, col_);
-    breakPartners(row_, col_ + 1);
+    if (here.kind != CellKind::Single) breakPartners(row_, col_);
+    if (at(row_, col_ + 1).kind != CellKind::Single) breakPartners(row_, col_ + 1);
     setCell(row_, col_, {ch, colour, CellKind::Lead});
     setCell(row_, col_ + 1, {ch, colour, CellKind::Trail});
   }
   col_ += width;
+}
+
+// Printing a text that fits in the row character by character writes its
+// cells one after another; a two-column character it overwrites in part is
+// broken only at the run's two ends (inside, every cell is written again).
+// So the whole run is the decoded cells copied in, after those two breaks.
+bool Screen::printDecoded(std::string_view text) {
+  if (text.empty() || text.size() > kDecodedBytes || col_ > kCols) return false;
+  if (decoded_.empty()) decoded_.resize(kDecodedSlots);
+  const auto colour = static_cast<std::uint8_t>(colour_);
+  const size_t slot = ((reinterpret_cast<std::uintptr_t>(text.data()) >> 3) ^ (text.size() * 31) ^ colour) &
+                      (kDecodedSlots - 1);
+  DecodedText& d = decoded_[slot];
+  if (d.data != text.data() || d.colour != colour || d.bytes != text) {
+    d.data = text.data();
+    d.bytes.assign(text);
+    d.colour = colour;
+    int columns = 0;
+    for (size_t i = 0; i < text.size() && columns >= 0;) {
+      const char32_t ch = decodeNext(text, i);
+      const int width = charWidth(ch);
+      if (columns + width > kCols) {
+        columns = -1;
+      } else if (width == 1) {
+        d.cells[static_cast<size_t>(columns++)] = {ch, colour, CellKind::Single};
+      } else {
+        d.cells[static_cast<size_t>(columns++)] = {ch, colour, CellKind::Lead};
+        d.cells[static_cast<size_t>(columns++)] = {ch, colour, CellKind::Trail};
+      }
+    }
+    d.columns = std::max(columns, 0);
+  }
+  const int first = col_;
+  const int last = col_ + d.columns - 1;
+  if (d.columns == 0 || last > kCols) return false;
+  Cell* const line = cells_.data() + static_cast<size_t>((row_ - 1) * kCols);
+  if (line[first - 1].kind == CellKind::Trail) {
+    setCell(row_, first - 1, {U' ', line[first - 2].colour, CellKind::Single});
+  }
+  if (line[last - 1].kind == CellKind::Lead && last < kCols) {
+    setCell(row_, last + 1, {U' ', line[last].colour, CellKind::Single});
+  }
+  const size_t bytes = static_cast<size_t>(d.columns) * sizeof(Cell);
+  if (std::memcmp(line + first - 1, d.cells.data(), bytes) != 0) {
+    std::memcpy(line + first - 1, d.cells.data(), bytes);
+    ++version_;
+    InkSpan& ink = rowInk_[static_cast<size_t>(row_ - 1)];
+    ink.from = std::min(ink.from, first);
+    ink.to = std::max(ink.to, last);
+  }
+  col_ = last + 1;
+  return true;
+}
+
+// What putChar does, for the characters that need none of its turns: no
+// wrap, no partner of a two-column character to break. The row, column and
+// colour stay in locals while the cells are written.
+size_t Screen::printRun(std::string_view text, size_t at) {
+  if (col_ > kCols) return at;
+  Cell* const line = cells_.data() + static_cast<size_t>((row_ - 1) * kCols);
+  const auto colour = static_cast<std::uint8_t>(colour_);
+  const int first = col_;
+  int col = col_;
+  bool changed = false;
+  while (at < text.size()) {
+    size_t next = at;
+    const char32_t ch = decodeNext(text, next);
+    Cell& here = line[col - 1];
+    if (charWidth(ch) == 1) {
+      if (here.kind != CellKind::Single) break;
+      if (here.ch != ch || here.colour != colour) {
+        here.ch = ch;
+        here.colour = colour;
+        changed = true;
+      }
+      ++col;
+    } else {
+      if (col == kCols) break;
+      Cell& right = line[col];
+      if (here.kind != CellKind::Lead || here.ch != ch || here.colour != colour) {
+        if (here.kind != CellKind::Single || right.kind != CellKind::Single) break;
+        here = {ch, colour, CellKind::Lead};
+        right = {ch, colour, CellKind::Trail};
+        changed = true;
+      }
+      col += 2;
+    }
+    at = next;
+    if (col > kCols) break;
+  }
+  col_ = col;
+  if (changed) {
+    ++version_;
+    InkSpan& ink = rowInk_[static_cast<size_t>(row_ - 1)];
+    ink.from = std::min(ink.from, first);
+    ink.to = std::max(ink.to, col - 1);
+  }
+  return at;
 }
 
 // Writing over either half of a two-column character leaves its other half
@@ -246,28 +357,33 @@ void Screen::setCell(int row, int col, Cell cell) {
   if (target.ch != cell.ch || target.colour != cell.colour || target.kind != cell.kind) {
     target = cell;
     ++version_;
-    if (!isPlainBlank(cell)) rowMayHoldText_[static_cast<size_t>(row - 1)] = true;
+    if (!isPlainBlank(cell)) {
+      InkSpan& ink = rowInk_[static_cast<size_t>(row - 1)];
+      ink.from = std::min(ink.from, col);
+      ink.to = std::max(ink.to, col);
+    }
   }
 }
 
 void Screen::scrollText() {
   std::copy(cells_.begin() + kCols, cells_.begin() + kTextRows * kCols, cells_.begin());
-  std::copy(rowMayHoldText_.begin() + 1, rowMayHoldText_.begin() + kTextRows, rowMayHoldText_.begin());
+  std::copy(rowInk_.begin() + 1, rowInk_.begin() + kTextRows, rowInk_.begin());
   ++version_;
   blankRow(kTextRows);
 }
 
+// Compared and copied as bytes against a row of plain blanks.
 void Screen::blankRow(int row) {
-  auto& mayHoldText = rowMayHoldText_[static_cast<size_t>(row - 1)];
-  if (!mayHoldText) return;
-  const auto first = cells_.begin() + (row - 1) * kCols;
-  const auto end = first + kCols;
-  const auto changed = std::find_if(first, end, [](const Cell& c) { return !isPlainBlank(c); });
-  if (changed != end) {
-    std::fill(changed, end, Cell{});
+  static const std::array<Cell, kCols> blanks{};
+  InkSpan& ink = rowInk_[static_cast<size_t>(row - 1)];
+  if (ink.from > ink.to) return;
+  Cell* const first = cells_.data() + static_cast<size_t>((row - 1) * kCols + ink.from - 1);
+  const size_t bytes = static_cast<size_t>(ink.to - ink.from + 1) * sizeof(Cell);
+  if (std::memcmp(first, blanks.data(), bytes) != 0) {
+    std::memcpy(first, blanks.data(), bytes);
     ++version_;
   }
-  mayHoldText = false;
+  ink = InkSpan{};
 }
 
 CellLook Screen::look(int row, int col) const {

@@ -32,6 +32,8 @@ struct Cell {
   char32_t ch = U' ';
   std::uint8_t colour = 7;
   CellKind kind = CellKind::Single;
+  // Fills what would be padding, so that runs of cells compare as bytes.
+  std::uint16_t spare = 0;
 };
 
 // What one cell shows, resolved from its text and its colour: a character
@@ -101,6 +103,12 @@ class Screen {
 
  private:
   void putChar(char32_t ch);
+  // Prints from text[at] on as long as the characters fit in the row and
+  // break no two-column character; returns where it stopped.
+  size_t printRun(std::string_view text, size_t at);
+  // Prints the whole text from a recently printed copy of its cells when it
+  // fits in the row; false when it is left to the character-wise path.
+  bool printDecoded(std::string_view text);
   void setCell(int row, int col, Cell cell);
   void breakPartners(int row, int col);
   void wrapIfPending();
@@ -129,8 +137,23 @@ class Screen {
   }
 
   std::vector<Cell> cells_;
-  // False for a row known to hold only plain blanks, which a clear skips.
-  std::array<bool, kRows> rowMayHoldText_{};
+  // The columns of a row that may hold anything but plain blanks; a clear
+  // blanks only those. Empty (from > to) for a row of plain blanks.
+  struct InkSpan {
+    int from = kCols + 1;
+    int to = 0;
+  };
+  std::array<InkSpan, kRows> rowInk_{};
+  // Texts printed lately, decoded into cells of one colour and looked up by
+  // where the text lies; the bytes are compared before a copy is used.
+  struct DecodedText {
+    const char* data = nullptr;
+    std::string bytes;
+    std::uint8_t colour = 0;
+    int columns = 0;  // 0: wider than a row, left to the character-wise path
+    std::array<Cell, kCols> cells;
+  };
+  std::vector<DecodedText> decoded_;
   // The plane and its bookkeeping change on reads too (settlePlane), hence
   // mutable; what a reader sees never depends on when the boxes were applied.
   mutable std::vector<std::uint8_t> plane_;

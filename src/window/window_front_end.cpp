@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "window/quiet_stderr.h"
 
 namespace kelvora::window {
 namespace {
@@ -25,7 +24,8 @@ bool offscreenAllowed() {
 
 }  // namespace
 
-WindowFrontEnd::WindowFrontEnd(const WindowOptions& options) {
+WindowFrontEnd::WindowFrontEnd(const WindowOptions& options, std::unique_ptr<audio::ToneSink> sink)
+    : sink_(std::move(sink)) {
   try {
     font_ = std::make_unique<render::Font>();
   } catch (const render::FontMissing& missing) {
@@ -43,16 +43,6 @@ WindowFrontEnd::WindowFrontEnd(const WindowOptions& options) {
   } catch (const std::runtime_error& failure) {
     SDL_Quit();
     throw CannotStart(CannotStart::Cause::Device, failure.what());
-  }
-  std::string error;
-  {
-    QuietStderr quiet;
-    sink_ = audio::openToneSink(options.sound, error);
-  }
-  if (!sink_) {
-    window_.reset();
-    SDL_Quit();
-    throw CannotStart(CannotStart::Cause::Device, error);
   }
   window_->attachSink(*sink_);
 }

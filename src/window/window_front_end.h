@@ -1,5 +1,6 @@
 // The window as the assembly sees it: one Platform that owns the font, the
-// window and the tone sink, and gives them back on every way out.
+// window and the tone sink, and gives them back on every way out. It lives in
+// the SDL module; the program opens it through the module's factory.
 #pragma once
 
 #include <memory>
@@ -24,9 +25,9 @@ inline constexpr const char* kAllowOffscreenVariable = "KELVORA_ALLOW_OFFSCREEN_
 
 class WindowFrontEnd final : public console::Platform {
  public:
-  // Throws console::CannotStart: no display (a setting), no font or no
-  // sound device when one was asked for (a device).
-  explicit WindowFrontEnd(const WindowOptions& options);
+  // Takes the tone sink the program opened. Throws console::CannotStart: no
+  // display (a setting), no font or no window (a device).
+  WindowFrontEnd(const WindowOptions& options, std::unique_ptr<audio::ToneSink> sink);
   ~WindowFrontEnd() override;
   WindowFrontEnd(const WindowFrontEnd&) = delete;
   WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;

@@ -1,0 +1,65 @@
+// Everything that needs SDL lives in one module, kelvora-sdl.so, loaded only
+// when a run asks for it: the headless mode, --help and --sound off never
+// map SDL and the dozens of libraries it brings. This header is the seam: the
+// C names the module exports and the loader the main program finds them by.
+//
+// The module is looked for next to the program (the build folder) and then
+// at ../lib/kelvora/kelvora-sdl.so from it (an installed program). It stays
+// loaded for the rest of the run once found.
+//
+// Adding a front end or device that uses SDL (the window front end, say):
+//   1. its code goes into the kelvora_sdl_parts library in CMakeLists.txt;
+//   2. its factory is one more extern "C" function in sdl_module_exports.cpp,
+//      declared below with its name constant, returning an object behind an
+//      interface the main program already knows (console::Platform for a
+//      front end) that the caller owns and deletes through it;
+//   3. the main program gets it with sdlmodule::find<...>(name, error).
+// Changing a signature here means raising kAbiVersion.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kelvora::audio {
+class ToneSink;
+}
+namespace kelvora::console {
+class Platform;
+}
+namespace kelvora::window {
+struct WindowOptions;
+}
+
+namespace kelvora::sdlmodule {
+
+constexpr const char* kModuleName = "kelvora-sdl.so";
+constexpr int kAbiVersion = 2;
+
+// int kelvora_sdl_module_abi(void): kAbiVersion of the build that made it.
+constexpr const char* kAbiSymbol = "kelvora_sdl_module_abi";
+using AbiFunction = int (*)();
+
+// The tones on the audio device: a new sink the caller owns, or nullptr with
+// a one-line reason written to error (at most errorSize bytes, terminated).
+constexpr const char* kOpenToneSinkSymbol = "kelvora_open_tone_sink";
+using OpenToneSinkFunction = audio::ToneSink* (*)(char* error, std::size_t errorSize);
+
+// The window front end on its own display: a new platform the caller owns,
+// or nullptr with a one-line reason in error and in *setting whether the
+// place it runs in is the cause (no display) rather than a device. It takes
+// over the sink in every case.
+constexpr const char* kOpenWindowSymbol = "kelvora_open_window";
+using OpenWindowFunction = console::Platform* (*)(const window::WindowOptions* options, audio::ToneSink* sink,
+                                                  bool* setting, char* error, std::size_t errorSize);
+
+// The address of a function the module exports, loading the module first if
+// need be; nullptr with a one-line reason (no "\n") in error when the module
+// is not found, does not load (SDL itself missing, say) or lacks the name.
+void* findSymbol(const char* name, std::string& error);
+
+template <typename Function>
+Function find(const char* name, std::string& error) {
+  return reinterpret_cast<Function>(findSymbol(name, error));
+}
+
+}  // namespace kelvora::sdlmodule

@@ -1,0 +1,48 @@
+// The C names kelvora-sdl.so exports (see sdl_module.h). Only these are
+// visible: the module is linked with everything else hidden.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "audio/sdl_tone_sink.h"
+#include "sdlmodule/sdl_module.h"
+#include "window/window_front_end.h"
+
+#define KELVORA_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+void copyError(const std::string& message, char* error, std::size_t errorSize) {
+  if (error == nullptr || errorSize == 0) return;
+  const std::size_t n = std::min(message.size(), errorSize - 1);
+  std::memcpy(error, message.data(), n);
+  error[n] = '\0';
+}
+
+}  // namespace
+
+KELVORA_EXPORT int kelvora_sdl_module_abi() { return kelvora::sdlmodule::kAbiVersion; }
+
+KELVORA_EXPORT kelvora::audio::ToneSink* kelvora_open_tone_sink(char* error, std::size_t errorSize) {
+  std::string reason;
+  std::unique_ptr<kelvora::audio::ToneSink> sink = kelvora::audio::openSdlToneSink(reason);
+  if (!sink) copyError(reason, error, errorSize);
+  return sink.release();
+}
+
+KELVORA_EXPORT kelvora::console::Platform* kelvora_open_window(const kelvora::window::WindowOptions* options,
+                                                               kelvora::audio::ToneSink* sink, bool* setting,
+                                                               char* error, std::size_t errorSize) {
+  std::unique_ptr<kelvora::audio::ToneSink> owned(sink);
+  try {
+    return new kelvora::window::WindowFrontEnd(*options, std::move(owned));
+  } catch (const kelvora::console::CannotStart& refusal) {
+    if (setting != nullptr) *setting = refusal.cause == kelvora::console::CannotStart::Cause::Setting;
+    copyError(refusal.what(), error, errorSize);
+  } catch (const std::exception& failure) {
+    if (setting != nullptr) *setting = false;
+    copyError(failure.what(), error, errorSize);
+  }
+  return nullptr;
+}
