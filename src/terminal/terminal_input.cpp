@@ -20,9 +20,12 @@ constexpr auto kEscapeDelay = std::chrono::milliseconds(25);
 
 }  // namespace
 
-bool TerminalInput::readSome(int ms) {
+// One poll: it ends when bytes come, the terminal hangs up (POLLHUP), a
+// signal arrives or the time is up.
+bool TerminalInput::readSome(const realtime::SignalsBlocked& blocked, int ms) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  const int ready = ::poll(&input, 1, ms);
+  const timespec limit{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  const int ready = blocked.poll(&input, 1, ms < 0 ? nullptr : &limit);
   if (ready < 0) {
     if (errno == EINTR) return false;
     throw console::InputEnded{};
@@ -42,6 +45,9 @@ bool TerminalInput::readSome(int ms) {
 std::optional<TerminalInput::Event> TerminalInput::next(int timeoutMs) {
   const console::Nanos deadline = RealClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   for (;;) {
+    // The flags are looked at with the signals blocked, so one that comes
+    // after the look still ends the wait below.
+    const realtime::SignalsBlocked blocked;
     realtime::throwIfSignalled();
     if (takeStopRequest()) return Event{Event::Kind::StopRequested, {}};
     if (takeResized()) return Event{Event::Kind::Resized, {}};
@@ -50,12 +56,12 @@ std::optional<TerminalInput::Event> TerminalInput::next(int timeoutMs) {
       unfinished_ = false;
       if (std::optional<console::Key> key = decoder_.next(true)) return Event{Event::Kind::Key, *key};
     }
-    int slice = realtime::kSliceMs;
-    if (timeoutMs >= 0) slice = std::min(slice, RealClock::msUntil(deadline));
+    int wait = timeoutMs < 0 ? -1 : RealClock::msUntil(deadline);
     if (unfinished_) {
-      slice = std::min(slice, RealClock::msUntil(unfinishedSince_ + kEscapeDelay));
+      const int escape = RealClock::msUntil(unfinishedSince_ + kEscapeDelay);
+      wait = wait < 0 ? escape : std::min(wait, escape);
     }
-    const bool got = readSome(slice);
+    const bool got = readSome(blocked, wait);
     if (!got && timeoutMs >= 0 && RealClock::now() >= deadline) return std::nullopt;
   }
 }
