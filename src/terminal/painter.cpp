@@ -216,15 +216,29 @@ void Painter::paint(const Screen& model) {
     if (caps_.clear != nullptr) out += caps_.clear;
     cursorKnown_ = false;
   }
+  // Rows whose cells are as last painted, over a plane that did not change
+  // since, show what they showed.
+  const bool planeSame = known_ && model.planeVersion() == lastPlaneVersion_;
+  lastPlaneVersion_ = model.planeVersion();
   std::array<CellLook, kCols> looks;
   std::array<CellPlane, kCols> planes;
   Row cells;
   for (int row = 1; row <= kRows; ++row) {
+    const auto first = static_cast<size_t>((row - 1) * kCols);
+    bool cellsSame = known_;
+    for (int col = 1; col <= kCols; ++col) {
+      const console::Cell& now = model.cell(row, col);
+      console::Cell& last = lastCells_[first + static_cast<size_t>(col - 1)];
+      if (now.ch != last.ch || now.colour != last.colour || now.kind != last.kind) {
+        cellsSame = false;
+        last = now;
+      }
+    }
+    if (cellsSame && planeSame) continue;
     for (int col = 1; col <= kCols; ++col) {
       looks[static_cast<size_t>(col - 1)] = model.look(row, col);
       planes[static_cast<size_t>(col - 1)] = model.cellPlane(row, col);
     }
-    const auto first = static_cast<size_t>((row - 1) * kCols);
     const auto lastLooks = lastLooks_.begin() + static_cast<std::ptrdiff_t>(first);
     const auto lastPlanes = lastPlanes_.begin() + static_cast<std::ptrdiff_t>(first);
     if (known_ && std::equal(looks.begin(), looks.end(), lastLooks) &&

@@ -18,6 +18,24 @@ using realtime::RealClock;
 // How long an Escape waits for the rest of a sequence before it is a key.
 constexpr auto kEscapeDelay = std::chrono::milliseconds(25);
 
+// Whether the bytes may leave a key unfinished: an Escape (alone, or the
+// start of a sequence) or a UTF-8 character cut short at their end. Only
+// then is the escape delay waited for, so a plain key costs one wake-up.
+bool mayLeaveUnfinished(std::string_view bytes) {
+  if (bytes.find('\x1b') != std::string_view::npos) return true;
+  size_t continuation = 0;
+  size_t i = bytes.size();
+  while (i > 0 && continuation < 3 && (static_cast<unsigned char>(bytes[i - 1]) & 0xC0) == 0x80) {
+    --i;
+    ++continuation;
+  }
+  if (i == 0) return continuation > 0;
+  const auto lead = static_cast<unsigned char>(bytes[i - 1]);
+  if (lead < 0xC0) return false;
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  return continuation + 1 < length;
+}
+
 }  // namespace
 
 // One poll: it ends when bytes come, the terminal hangs up (POLLHUP), a
@@ -36,9 +54,12 @@ bool TerminalInput::readSome(const realtime::SignalsBlocked& blocked, int ms) {
   const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
   if (n <= 0) throw console::InputEnded{};
-  decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)));
-  unfinished_ = true;
-  unfinishedSince_ = RealClock::now();
+  const std::string_view bytes(buffer, static_cast<size_t>(n));
+  decoder_.feed(bytes);
+  if (unfinished_ || mayLeaveUnfinished(bytes)) {
+    unfinished_ = true;
+    unfinishedSince_ = RealClock::now();
+  }
   return true;
 }
 

@@ -31,7 +31,7 @@ class TerminalInput {
   bool readSome(const realtime::SignalsBlocked& blocked, int ms);
 
   headless::KeyDecoder decoder_;
-  // Bytes were taken that may start an unfinished sequence (a lone Escape
+  // Bytes were taken that may leave a sequence unfinished (a lone Escape
   // stays one once nothing follows within the escape delay).
   bool unfinished_ = false;
   console::Nanos unfinishedSince_{0};
