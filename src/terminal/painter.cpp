@@ -27,6 +27,14 @@ Painter::Painter(const Capabilities& caps, AmbiguousWidths widths)
   // terminal with a light background.
   colours_ = caps_.colours >= 8 && caps_.setaf != nullptr && caps_.setab != nullptr;
   halfBlocks_ = colours_ && widths_.halfBlock == AmbiguousWidth::Narrow;
+  // The terminfo strings with parameters, made once: formatting them is
+  // most of the work of a short update.
+  if (colours_) {
+    for (size_t colour = 0; colour < setaf_.size(); ++colour) {
+      setaf_[colour] = terminfo::format(caps_.setaf, kTerminalColour[colour]);
+      setab_[colour] = terminfo::format(caps_.setab, kTerminalColour[colour]);
+    }
+  }
 }
 
 void Painter::forget() {
@@ -103,7 +111,9 @@ void Painter::resolveBlank(const CellPlane& under, size_t at, Row& out) const {
 
 void Painter::moveTo(int row, int col, std::string& out) {
   if (cursorKnown_ && atRow_ == row && atCol_ == col) return;
-  out += terminfo::format(caps_.cup, row - 1, col - 1);
+  std::string& cup = cups_[static_cast<size_t>((row - 1) * kCols + col - 1)];
+  if (cup.empty()) cup = terminfo::format(caps_.cup, row - 1, col - 1);
+  out += cup;
   atRow_ = row;
   atCol_ = col;
   cursorKnown_ = true;
@@ -114,8 +124,8 @@ void Painter::usePen(const Pen& pen, std::string& out) {
   if (caps_.sgr0 != nullptr) out += caps_.sgr0;
   if (pen.blink && caps_.blink != nullptr) out += caps_.blink;
   if (colours_) {
-    out += terminfo::format(caps_.setaf, kTerminalColour[pen.ink]);
-    out += terminfo::format(caps_.setab, kTerminalColour[pen.paper]);
+    out += setaf_[pen.ink];
+    out += setab_[pen.paper];
   } else if (pen.reverse && caps_.rev != nullptr) {
     out += caps_.rev;
   }

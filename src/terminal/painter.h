@@ -71,6 +71,9 @@ class Painter {
 
   Capabilities caps_;
   AmbiguousWidths widths_;
+  std::array<std::string, 8> setaf_;
+  std::array<std::string, 8> setab_;
+  std::array<std::string, kRows * kCols> cups_;  // filled as first used
   bool colours_ = false;
   bool halfBlocks_ = false;
   bool known_ = false;  // whether shown_ is what the terminal shows
