@@ -10,7 +10,6 @@
 namespace kelvora::console {
 namespace {
 
-constexpr int kIdlePollMs = 10;
 constexpr auto kFatalPause = std::chrono::milliseconds(500);
 constexpr const char* kRetryMessage = "再入力してください";
 constexpr const char* kOverflowMessage = "計算結果がオーバーフローしました(ERR=6)";
@@ -30,9 +29,16 @@ std::string Console::pollKey() {
   std::optional<Key> key = platform_.readKey(0);
   if (!key) {
     present();
-    key = platform_.readKey(kIdlePollMs);
+    // Polled again with nothing typed since: the caller is waiting for a
+    // key, and now waits for it in one wait.
+    if (!polledIdle_) {
+      polledIdle_ = true;
+      return std::string();
+    }
+    while (!key) key = platform_.readKey(-1);
   }
-  return key ? keyText(*key) : std::string();
+  polledIdle_ = false;
+  return keyText(*key);
 }
 
 std::string Console::waitKey() {
@@ -87,6 +93,8 @@ std::string Console::dateText() { return formatDate(platform_.today()); }
 // The message is shown in white: in the colour of the screen that failed it
 // could be black on black.
 void Console::fatalStop(std::string_view message) {
+  // The record was given up: a signal may end the wait for the key.
+  platform_.holdSignals(false);
   screen_.setCursorVisible(false);
   screen_.endLine();
   screen_.setColour(7);

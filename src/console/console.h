@@ -34,9 +34,11 @@ class Console {
   void fillBox(Dot from, Dot to, int colour) { screen_.fillBox(from, to, colour); }
   void frameBox(Dot from, Dot to, int colour) { screen_.frameBox(from, to, colour); }
 
-  // The oldest waiting key's text, or "" when none waits. Never blocks for
-  // long: with nothing typed it gives the machine a few milliseconds first,
-  // so callers that poll in a loop do not spin.
+  // The oldest waiting key's text, or "" when none waits. With nothing
+  // typed it shows the screen and returns "" at once; called again with
+  // still nothing typed, its caller is polling for a key, and it waits for
+  // the next one in one wait instead of returning "" again and again (so
+  // nothing wakes the machine while the user thinks).
   std::string pollKey();
   // Polls until a key arrives.
   std::string waitKey();
@@ -50,6 +52,8 @@ class Console {
   void fatalStop(std::string_view message);
   // The console's end: the plane goes, the text stays, the cursor shows.
   void finish();
+  // See SignalHold.
+  void holdSignals(bool hold) { platform_.holdSignals(hold); }
 
   const Screen& screen() const { return screen_; }
 
@@ -61,6 +65,22 @@ class Console {
   Screen screen_;
   ToneQueue tones_;
   std::uint64_t presented_ = ~std::uint64_t{0};
+  bool polledIdle_ = false;  // the last pollKey found no key
+};
+
+// For as long as it lives, signals that end the run (Ctrl-C, TERM, HUP,
+// QUIT) wait: they take effect at the first wait after it, so a step that
+// must not be cut in the middle (a log record's lines) runs to its end.
+// The fatal stop lets them in again.
+class SignalHold {
+ public:
+  explicit SignalHold(Console& con) : con_(con) { con_.holdSignals(true); }
+  ~SignalHold() { con_.holdSignals(false); }
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+ private:
+  Console& con_;
 };
 
 std::string formatDate(const Date& date);

@@ -61,6 +61,10 @@ class Platform {
   // Keys typed meanwhile stay waiting for readKey.
   virtual void sleepUntil(Nanos time) = 0;
   virtual Date today() = 0;
+  // While held, a signal that would end the run does not end it yet: it
+  // takes effect at the first wait after the hold is let go. Front ends
+  // without such signals ignore it.
+  virtual void holdSignals(bool /*hold*/) {}
 
   // The run is over, with the model as it was left. cameToItsEnd: the
   // program ended by itself (the farewell or a fatal stop) rather than being

@@ -26,7 +26,9 @@ bool isPlainBlank(const Cell& c) { return c.ch == U' ' && c.colour == 7 && c.kin
 
 Screen::Screen()
     : cells_(static_cast<size_t>(kRows * kCols)),
-      plane_(static_cast<size_t>(kWidth * kHeight), 0) {}
+      plane_(static_cast<size_t>(kWidth * kHeight), 0),
+      cellPlanes_(static_cast<size_t>(kRows * kCols)),
+      planeStale_(static_cast<size_t>(kRows * kCols), 0) {}
 
 void Screen::clearScreen() {
   for (int row = 1; row <= kRows; ++row) blankRow(row);
@@ -200,9 +202,48 @@ bool Screen::fillDots(int x1, int y1, int x2, int y2, std::uint8_t colour) const
     std::uint8_t* const first = plane_.data() + static_cast<size_t>(y * kWidth + x1);
     if (std::memcmp(first, same.data(), length) == 0) continue;
     std::memset(first, colour, length);
+    markPlaneRow(x1, x2, y);
     changed = true;
   }
+  if (changed) ++planeVersion_;
   return changed;
+}
+
+void Screen::markPlaneRow(int x1, int x2, int y) const {
+  const auto from = static_cast<size_t>((y / kCellHeight) * kCols + x1 / kCellWidth);
+  const auto to = static_cast<size_t>((y / kCellHeight) * kCols + x2 / kCellWidth);
+  std::fill(planeStale_.begin() + static_cast<std::ptrdiff_t>(from),
+            planeStale_.begin() + static_cast<std::ptrdiff_t>(to) + 1, std::uint8_t{1});
+}
+
+CellPlane Screen::cellPlane(int row, int col) const {
+  assert(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
+  settlePlane();
+  const auto at = static_cast<size_t>((row - 1) * kCols + col - 1);
+  if (planeStale_[at] != 0) {
+    cellPlanes_[at] = countPlane(row, col);
+    planeStale_[at] = 0;
+  }
+  return cellPlanes_[at];
+}
+
+CellPlane Screen::countPlane(int row, int col) const {
+  using Counts = std::array<int, 8>;
+  auto mostCounted = [](const Counts& counts) {
+    return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  };
+  const int x0 = (col - 1) * kCellWidth;
+  const int y0 = (row - 1) * kCellHeight;
+  Counts upper{};
+  Counts lower{};
+  for (int y = 0; y < kCellHeight; ++y) {
+    Counts& counts = y < kCellHeight / 2 ? upper : lower;
+    const std::uint8_t* dots = plane_.data() + static_cast<size_t>((y0 + y) * kWidth + x0);
+    for (int x = 0; x < kCellWidth; ++x) ++counts[dots[x] & 7];
+  }
+  Counts whole{};
+  for (size_t i = 0; i < whole.size(); ++i) whole[i] = upper[i] + lower[i];
+  return {mostCounted(whole), mostCounted(upper), mostCounted(lower)};
 }
 
 // Rows 1 to 23 go on to the next row; row 24 scrolls the text area; row 25

@@ -51,6 +51,17 @@ struct CellLook {
   bool operator==(const CellLook&) const = default;
 };
 
+// The plane under one text cell by majority colour, colours counted as an
+// eight-colour display shows them (a code above 7 by its low three bits), a
+// tie going to the lower colour: of all its 8x16 dots, and of its upper and
+// lower eight dot rows.
+struct CellPlane {
+  std::uint8_t whole = 0;
+  std::uint8_t upper = 0;
+  std::uint8_t lower = 0;
+  bool operator==(const CellPlane&) const = default;
+};
+
 class Screen {
  public:
   static constexpr int kRows = 25;
@@ -93,6 +104,13 @@ class Screen {
   // The kWidth dots of plane row y, for renderers that copy the plane whole.
   const std::uint8_t* planeRow(int y) const { return &plane_[static_cast<size_t>(y * kWidth)]; }
   CellLook look(int row, int col) const;
+  // Kept per cell and counted again only where a drawing changed dots.
+  CellPlane cellPlane(int row, int col) const;
+  // Grows whenever a dot of the plane changes.
+  std::uint64_t planeVersion() const {
+    settlePlane();
+    return planeVersion_;
+  }
   // The row as UTF-8: a two-column character once, trailing blanks removed.
   std::string rowText(int row) const;
   // Grows whenever anything visible changes, so front ends repaint only then.
@@ -131,6 +149,9 @@ class Screen {
   void applyHeldBack() const;
   void applyBox(const PlaneBox& box) const;
   bool fillDots(int x1, int y1, int x2, int y2, std::uint8_t colour) const;
+  // The cells over dots x1..x2 of dot row y are to be counted again.
+  void markPlaneRow(int x1, int x2, int y) const;
+  CellPlane countPlane(int row, int col) const;
   Cell& at(int row, int col) { return cells_[static_cast<size_t>((row - 1) * kCols + col - 1)]; }
   const Cell& at(int row, int col) const {
     return cells_[static_cast<size_t>((row - 1) * kCols + col - 1)];
@@ -165,6 +186,10 @@ class Screen {
   mutable size_t repeatFrom_ = 0;
   // The smallest rectangle holding every dot not 0 (empty: inkX1_ > inkX2_).
   mutable int inkX1_ = kWidth, inkY1_ = kHeight, inkX2_ = -1, inkY2_ = -1;
+  // Each cell's CellPlane, valid where its stale flag is false.
+  mutable std::vector<CellPlane> cellPlanes_;
+  mutable std::vector<std::uint8_t> planeStale_;
+  mutable std::uint64_t planeVersion_ = 0;
   int row_ = 1;
   int col_ = 1;  // 81 after the 80th column was printed: the wrap is pending
   int colour_ = 7;

@@ -26,6 +26,9 @@ void predictRace(console::Console& con, raceflow::RaceState& race, racelog::LogF
 
   raceflow::drawShadowPanel(con, {250, 80}, {400, 250});
   con.setColour(0);
+  // From the record's first line to its last nothing waits for the user, so
+  // a signal meanwhile ends the run only once the record is whole.
+  const console::SignalHold held(con);
   racelog::logRaceFigures(log, race, con.dateText());
 
   con.playTone(1200, 1);

@@ -13,14 +13,17 @@ console::Nanos RealClock::now() {
       std::chrono::steady_clock::now().time_since_epoch());
 }
 
+// One wait to the end; a signal cuts it short (then, while signals are
+// held, it goes on waiting for the rest).
 void RealClock::sleepUntil(console::Nanos time) {
   for (;;) {
+    const SignalsBlocked blocked;
     throwIfSignalled();
     const console::Nanos left = time - now();
     if (left <= console::Nanos::zero()) return;
-    const console::Nanos slice = std::min<console::Nanos>(left, std::chrono::milliseconds(kSliceMs));
-    timespec pause{0, static_cast<long>(slice.count())};
-    ::nanosleep(&pause, nullptr);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    const timespec pause{static_cast<time_t>(seconds.count()), static_cast<long>((left - seconds).count())};
+    blocked.poll(nullptr, 0, &pause);
   }
 }
 

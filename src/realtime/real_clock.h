@@ -11,8 +11,8 @@ namespace kelvora::realtime {
 class RealClock {
  public:
   static console::Nanos now();
-  // Sleeps in short slices, so a signal is seen at once: throws
-  // console::Interrupted when one has arrived.
+  // Sleeps in one wait that a signal cuts short: throws
+  // console::Interrupted when one has arrived (unless signals are held).
   static void sleepUntil(console::Nanos time);
   // Milliseconds left until the deadline, rounded up so that a wait for the
   // last fraction of one does not turn into a spin; 0 once it has passed.
@@ -21,9 +21,5 @@ class RealClock {
 
 // The date set on the command line, else today by the machine's calendar.
 console::Date todayOr(const std::optional<console::Date>& fixed);
-
-// Waits for input are cut into slices this long, so that a signal or a
-// hang-up is noticed at once while nothing spins.
-constexpr int kSliceMs = 10;
 
 }  // namespace kelvora::realtime

@@ -7,9 +7,10 @@
 namespace kelvora::realtime {
 namespace {
 
-constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 volatile std::sig_atomic_t gPending = 0;
+bool gHeld = false;
 std::array<struct sigaction, kSignals.size()> gPrevious{};
 
 extern "C" void raiseFlag(int signal) { gPending = signal; }
@@ -18,11 +19,20 @@ void install(bool keepPrevious) {
   struct sigaction action {};
   action.sa_handler = raiseFlag;
   sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a wait in poll or nanosleep ends early and looks again.
+  // No SA_RESTART: a wait in poll ends early and looks again.
   action.sa_flags = 0;
   for (size_t i = 0; i < kSignals.size(); ++i) {
     sigaction(kSignals[i], &action, keepPrevious ? &gPrevious[i] : nullptr);
   }
+}
+
+sigset_t runSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kSignals) sigaddset(&set, signal);
+  sigaddset(&set, SIGWINCH);
+  sigaddset(&set, SIGTSTP);
+  return set;
 }
 
 }  // namespace
@@ -38,7 +48,21 @@ void SignalFlags::reinstall() { install(false); }
 int pendingSignal() { return gPending; }
 
 void throwIfSignalled() {
+  if (gHeld) return;
   if (const int signal = gPending; signal != 0) throw console::Interrupted{signal};
+}
+
+void holdSignals(bool hold) { gHeld = hold; }
+
+SignalsBlocked::SignalsBlocked() {
+  const sigset_t block = runSignals();
+  sigprocmask(SIG_BLOCK, &block, &saved_);
+}
+
+SignalsBlocked::~SignalsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+int SignalsBlocked::poll(pollfd* fds, nfds_t count, const timespec* timeout) const {
+  return ::ppoll(fds, count, timeout, &saved_);
 }
 
 }  // namespace kelvora::realtime

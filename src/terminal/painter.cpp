@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/cell_paper.h"
 #include "terminal/terminfo.h"
 
 namespace kelvora::terminal {
 namespace {
 
+using console::CellLook;
+using console::CellPlane;
 using console::Screen;
 
 // The model's colour codes are 4R+2G+B, the terminal's 4B+2G+R.
@@ -26,6 +27,14 @@ Painter::Painter(const Capabilities& caps, AmbiguousWidths widths)
   // terminal with a light background.
   colours_ = caps_.colours >= 8 && caps_.setaf != nullptr && caps_.setab != nullptr;
   halfBlocks_ = colours_ && widths_.halfBlock == AmbiguousWidth::Narrow;
+  // The terminfo strings with parameters, made once: formatting them is
+  // most of the work of a short update.
+  if (colours_) {
+    for (size_t colour = 0; colour < setaf_.size(); ++colour) {
+      setaf_[colour] = terminfo::format(caps_.setaf, kTerminalColour[colour]);
+      setab_[colour] = terminfo::format(caps_.setab, kTerminalColour[colour]);
+    }
+  }
 }
 
 void Painter::forget() {
@@ -34,27 +43,37 @@ void Painter::forget() {
   penKnown_ = false;
 }
 
-// What each column of the row should show.
-void Painter::resolve(const Screen& model, int row, Row& out) const {
+// What each column of the row should show. A two-column character shows
+// its cells' paper; where the plane differs under its two columns (it lies
+// across the edge of a panel) no one glyph can show both, and each column
+// is shown as a blank over its own plane.
+void Painter::resolve(const CellLook* looks, const CellPlane* planes, Row& out) const {
   for (int col = 1; col <= kCols; ++col) {
-    const console::CellLook look = model.look(row, col);
     const size_t at = static_cast<size_t>(col - 1);
+    const CellLook& look = looks[at];
     if (look.trail) continue;  // filled in with its lead
-    const console::CellPaper under = console::cellPaper(model, row, col);
+    const CellPlane& under = planes[at];
+    if (colours_ && look.width == 2 && !look.filled && col < kCols &&
+        planes[at + 1].whole != under.whole) {
+      resolveBlank(under, at, out);
+      resolveBlank(planes[at + 1], at + 1, out);
+      ++col;
+      continue;
+    }
+    const std::uint8_t paper = look.filled ? look.fillColour : under.whole;
+    if (look.glyph == U' ' && !look.filled) {
+      for (int i = 0; i < look.width && col + i <= kCols; ++i) {
+        resolveBlank(planes[at + static_cast<size_t>(i)], at + static_cast<size_t>(i), out);
+      }
+      continue;
+    }
     char32_t glyph = look.glyph;
     std::uint8_t ink = look.ink;
-    std::uint8_t paper = under.paper;
-    // A blank on the edge of a panel shows the plane by halves, so the thin
-    // shadow below a panel stays visible.
-    if (halfBlocks_ && glyph == U' ' && !look.filled && under.upper != under.lower) {
-      glyph = U'▀';
-      ink = under.upper;
-      paper = under.lower;
-    }
-    if (colours_ && ink == paper) glyph = U' ';
+    std::uint8_t shownPaper = paper;
+    if (colours_ && ink == shownPaper) glyph = U' ';
     const bool reverse = !colours_ && look.filled;
-    if (!colours_) ink = 7, paper = 0;
-    const Shown blank{U" ", blankInk(paper), paper, false, reverse, false, 1};
+    if (!colours_) ink = 7, shownPaper = 0;
+    const Shown blank{U" ", blankInk(shownPaper), shownPaper, false, reverse, false, 1};
     const GlyphFit fit = fitGlyph(glyph, look.width, widths_.boxDrawing);
     if (fit.way == GlyphFit::Way::Blank || glyph == U' ') {
       for (int i = 0; i < look.width && col + i <= kCols; ++i) out[at + static_cast<size_t>(i)] = blank;
@@ -63,7 +82,7 @@ void Painter::resolve(const Screen& model, int row, Row& out) const {
     Shown lead{fit.text.empty() ? std::u32string(1, glyph)
                                 : std::u32string(fit.text.begin(), fit.text.end()),
                ink,
-               paper,
+               shownPaper,
                look.blink,
                reverse,
                fit.way == GlyphFit::Way::Overlay,
@@ -79,9 +98,22 @@ void Painter::resolve(const Screen& model, int row, Row& out) const {
   }
 }
 
+// One column with no character: the plane, by halves on the edge of a panel
+// where the terminal can, so the thin shadow below a panel stays visible.
+void Painter::resolveBlank(const CellPlane& under, size_t at, Row& out) const {
+  if (halfBlocks_ && under.upper != under.lower) {
+    out[at] = Shown{U"▀", under.upper, under.lower, false, false, false, 1};
+    return;
+  }
+  const std::uint8_t paper = colours_ ? under.whole : 0;
+  out[at] = Shown{U" ", blankInk(paper), paper, false, false, false, 1};
+}
+
 void Painter::moveTo(int row, int col, std::string& out) {
   if (cursorKnown_ && atRow_ == row && atCol_ == col) return;
-  out += terminfo::format(caps_.cup, row - 1, col - 1);
+  std::string& cup = cups_[static_cast<size_t>((row - 1) * kCols + col - 1)];
+  if (cup.empty()) cup = terminfo::format(caps_.cup, row - 1, col - 1);
+  out += cup;
   atRow_ = row;
   atCol_ = col;
   cursorKnown_ = true;
@@ -92,8 +124,8 @@ void Painter::usePen(const Pen& pen, std::string& out) {
   if (caps_.sgr0 != nullptr) out += caps_.sgr0;
   if (pen.blink && caps_.blink != nullptr) out += caps_.blink;
   if (colours_) {
-    out += terminfo::format(caps_.setaf, kTerminalColour[pen.ink]);
-    out += terminfo::format(caps_.setab, kTerminalColour[pen.paper]);
+    out += setaf_[pen.ink];
+    out += setab_[pen.paper];
   } else if (pen.reverse && caps_.rev != nullptr) {
     out += caps_.rev;
   }
@@ -185,6 +217,8 @@ void Painter::sendRow(int row, const Row& cells, std::string& out) {
   shown = cells;
 }
 
+// Only rows whose looks or plane changed since the last paint are
+// resolved and compared with what the terminal shows.
 void Painter::paint(const Screen& model) {
   std::string out;
   if (!known_) {
@@ -192,14 +226,40 @@ void Painter::paint(const Screen& model) {
     if (caps_.clear != nullptr) out += caps_.clear;
     cursorKnown_ = false;
   }
+  // Rows whose cells are as last painted, over a plane that did not change
+  // since, show what they showed.
+  const bool planeSame = known_ && model.planeVersion() == lastPlaneVersion_;
+  lastPlaneVersion_ = model.planeVersion();
+  std::array<CellLook, kCols> looks;
+  std::array<CellPlane, kCols> planes;
   Row cells;
   for (int row = 1; row <= kRows; ++row) {
-    cells.fill(Shown{});
-    resolve(model, row, cells);
-    sendRow(row, cells, out);
+    const auto first = static_cast<size_t>((row - 1) * kCols);
+    bool cellsSame = known_;
     for (int col = 1; col <= kCols; ++col) {
-      lastLooks_[static_cast<size_t>((row - 1) * kCols + col - 1)] = model.look(row, col);
+      const console::Cell& now = model.cell(row, col);
+      console::Cell& last = lastCells_[first + static_cast<size_t>(col - 1)];
+      if (now.ch != last.ch || now.colour != last.colour || now.kind != last.kind) {
+        cellsSame = false;
+        last = now;
+      }
     }
+    if (cellsSame && planeSame) continue;
+    for (int col = 1; col <= kCols; ++col) {
+      looks[static_cast<size_t>(col - 1)] = model.look(row, col);
+      planes[static_cast<size_t>(col - 1)] = model.cellPlane(row, col);
+    }
+    const auto lastLooks = lastLooks_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto lastPlanes = lastPlanes_.begin() + static_cast<std::ptrdiff_t>(first);
+    if (known_ && std::equal(looks.begin(), looks.end(), lastLooks) &&
+        std::equal(planes.begin(), planes.end(), lastPlanes)) {
+      continue;
+    }
+    std::copy(looks.begin(), looks.end(), lastLooks);
+    std::copy(planes.begin(), planes.end(), lastPlanes);
+    cells.fill(Shown{});
+    resolve(looks.data(), planes.data(), cells);
+    sendRow(row, cells, out);
   }
   // The cursor stands at the model's cursor even while hidden.
   const console::TextPos cursor = model.cursor();
@@ -240,11 +300,8 @@ std::vector<std::string> Painter::shownRows() const {
     while (!text.empty() && text.back() == U' ') text.pop_back();
     rows.push_back(encodeForTerminal(text));
   }
-  auto shown = [](const std::string& r) { return !r.empty(); };
-  const auto first = std::find_if(rows.begin(), rows.end(), shown);
-  if (first == rows.end()) return {};
-  const auto last = std::find_if(rows.rbegin(), rows.rend(), shown);
-  return {first, last.base()};
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
 }
 
 }  // namespace kelvora::terminal

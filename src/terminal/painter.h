@@ -3,7 +3,8 @@
 // and paper, reverse painted as black on the colour, the plane as each
 // cell's paper, half blocks on the edge of a panel, two-column glyphs the C
 // library counts as one written over blanks at their own position), keeps a
-// record of what the terminal shows, and sends only the rows that differ.
+// record of what the terminal shows, and sends only the rows that differ;
+// rows whose cells and plane did not change are not even looked at again.
 #pragma once
 
 #include <array>
@@ -31,8 +32,8 @@ class Painter {
   // model; the record is then forgotten.
   void showMessage(std::string_view text, int columns);
 
-  // The text of the last model painted, from its first to its last
-  // non-blank row, trailing blanks removed, encoded for the terminal.
+  // The text of the last model painted, from row 1 to its last non-blank
+  // row, trailing blanks removed, encoded for the terminal.
   std::vector<std::string> shownRows() const;
 
   // One column of the terminal as the painter sent it.
@@ -61,7 +62,8 @@ class Painter {
     bool operator==(const Pen&) const = default;
   };
 
-  void resolve(const console::Screen& model, int row, Row& out) const;
+  void resolve(const console::CellLook* looks, const console::CellPlane* planes, Row& out) const;
+  void resolveBlank(const console::CellPlane& under, size_t at, Row& out) const;
   void sendRow(int row, const Row& cells, std::string& out);
   void moveTo(int row, int col, std::string& out);
   void usePen(const Pen& pen, std::string& out);
@@ -69,11 +71,20 @@ class Painter {
 
   Capabilities caps_;
   AmbiguousWidths widths_;
+  std::array<std::string, 8> setaf_;
+  std::array<std::string, 8> setab_;
+  std::array<std::string, kRows * kCols> cups_;  // filled as first used
   bool colours_ = false;
   bool halfBlocks_ = false;
   bool known_ = false;  // whether shown_ is what the terminal shows
   std::array<Row, kRows> shown_{};
+  // The model's looks and plane as last painted, row by row.
   std::array<console::CellLook, kRows * kCols> lastLooks_{};
+  std::array<console::CellPlane, kRows * kCols> lastPlanes_{};
+  // The model's cells and plane version at the last paint, to skip rows
+  // that cannot have changed without looking at their looks.
+  std::array<console::Cell, kRows * kCols> lastCells_{};
+  std::uint64_t lastPlaneVersion_ = 0;
   console::TextPos cursor_{1, 1};
   bool cursorVisible_ = false;
   // The terminal's cursor and pen as the bytes sent so far leave them;

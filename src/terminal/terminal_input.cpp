@@ -18,11 +18,32 @@ using realtime::RealClock;
 // How long an Escape waits for the rest of a sequence before it is a key.
 constexpr auto kEscapeDelay = std::chrono::milliseconds(25);
 
+// Whether the bytes may leave a key unfinished: an Escape (alone, or the
+// start of a sequence) or a UTF-8 character cut short at their end. Only
+// then is the escape delay waited for, so a plain key costs one wake-up.
+bool mayLeaveUnfinished(std::string_view bytes) {
+  if (bytes.find('\x1b') != std::string_view::npos) return true;
+  size_t continuation = 0;
+  size_t i = bytes.size();
+  while (i > 0 && continuation < 3 && (static_cast<unsigned char>(bytes[i - 1]) & 0xC0) == 0x80) {
+    --i;
+    ++continuation;
+  }
+  if (i == 0) return continuation > 0;
+  const auto lead = static_cast<unsigned char>(bytes[i - 1]);
+  if (lead < 0xC0) return false;
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  return continuation + 1 < length;
+}
+
 }  // namespace
 
-bool TerminalInput::readSome(int ms) {
+// One poll: it ends when bytes come, the terminal hangs up (POLLHUP), a
+// signal arrives or the time is up.
+bool TerminalInput::readSome(const realtime::SignalsBlocked& blocked, int ms) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  const int ready = ::poll(&input, 1, ms);
+  const timespec limit{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  const int ready = blocked.poll(&input, 1, ms < 0 ? nullptr : &limit);
   if (ready < 0) {
     if (errno == EINTR) return false;
     throw console::InputEnded{};
@@ -33,15 +54,21 @@ bool TerminalInput::readSome(int ms) {
   const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
   if (n <= 0) throw console::InputEnded{};
-  decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)));
-  unfinished_ = true;
-  unfinishedSince_ = RealClock::now();
+  const std::string_view bytes(buffer, static_cast<size_t>(n));
+  decoder_.feed(bytes);
+  if (unfinished_ || mayLeaveUnfinished(bytes)) {
+    unfinished_ = true;
+    unfinishedSince_ = RealClock::now();
+  }
   return true;
 }
 
 std::optional<TerminalInput::Event> TerminalInput::next(int timeoutMs) {
   const console::Nanos deadline = RealClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   for (;;) {
+    // The flags are looked at with the signals blocked, so one that comes
+    // after the look still ends the wait below.
+    const realtime::SignalsBlocked blocked;
     realtime::throwIfSignalled();
     if (takeStopRequest()) return Event{Event::Kind::StopRequested, {}};
     if (takeResized()) return Event{Event::Kind::Resized, {}};
@@ -50,12 +77,12 @@ std::optional<TerminalInput::Event> TerminalInput::next(int timeoutMs) {
       unfinished_ = false;
       if (std::optional<console::Key> key = decoder_.next(true)) return Event{Event::Kind::Key, *key};
     }
-    int slice = realtime::kSliceMs;
-    if (timeoutMs >= 0) slice = std::min(slice, RealClock::msUntil(deadline));
+    int wait = timeoutMs < 0 ? -1 : RealClock::msUntil(deadline);
     if (unfinished_) {
-      slice = std::min(slice, RealClock::msUntil(unfinishedSince_ + kEscapeDelay));
+      const int escape = RealClock::msUntil(unfinishedSince_ + kEscapeDelay);
+      wait = wait < 0 ? escape : std::min(wait, escape);
     }
-    const bool got = readSome(slice);
+    const bool got = readSome(blocked, wait);
     if (!got && timeoutMs >= 0 && RealClock::now() >= deadline) return std::nullopt;
   }
 }

@@ -1,6 +1,6 @@
 // The terminal's input: the bytes on standard input decoded into keys, in
-// waits cut into short slices so that a signal, a resize, a stop request or
-// a hang-up is noticed at once while nothing spins.
+// one wait that ends with a key, a signal (a resize and a stop request
+// among them) or a hang-up, so nothing wakes while the user thinks.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@
 #include "console/key.h"
 #include "console/platform.h"
 #include "headless/key_decoder.h"
+#include "realtime/signal_flags.h"
 
 namespace kelvora::terminal {
 
@@ -25,11 +26,12 @@ class TerminalInput {
   std::optional<Event> next(int timeoutMs);
 
  private:
-  // Reads what is waiting, up to ms; false when nothing came.
-  bool readSome(int ms);
+  // Reads what comes within ms (negative: without limit); false when
+  // nothing came.
+  bool readSome(const realtime::SignalsBlocked& blocked, int ms);
 
   headless::KeyDecoder decoder_;
-  // Bytes were taken that may start an unfinished sequence (a lone Escape
+  // Bytes were taken that may leave a sequence unfinished (a lone Escape
   // stays one once nothing follows within the escape delay).
   bool unfinished_ = false;
   console::Nanos unfinishedSince_{0};

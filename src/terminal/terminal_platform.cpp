@@ -4,6 +4,7 @@
 #include <string>
 
 #include "realtime/real_clock.h"
+#include "realtime/signal_flags.h"
 
 namespace kelvora::terminal {
 namespace {
@@ -101,12 +102,17 @@ void TerminalPlatform::sleepUntil(console::Nanos time) { realtime::RealClock::sl
 
 console::Date TerminalPlatform::today() { return realtime::todayOr(date_); }
 
+void TerminalPlatform::holdSignals(bool hold) { realtime::holdSignals(hold); }
+
+// The terminal's own screen then shows what the run's last screen showed,
+// each row where it stood (the farewell at row 12, column 25), on an
+// otherwise blank screen, with the shell's prompt below it.
 void TerminalPlatform::runEnded(const Screen& /*last*/, bool cameToItsEnd) {
   const std::vector<std::string> rows = painter_.shownRows();
   const bool reprint = cameToItsEnd && session_.usesAlternateScreen();
+  std::string text = reprint && session_.caps().clear != nullptr ? session_.caps().clear : "";
   session_.end();
   if (!reprint) return;
-  std::string text;
   for (const std::string& row : rows) text += row + "\n";
   writeToTerminal(text);
 }

@@ -37,9 +37,11 @@ class TerminalPlatform final : public console::Platform {
   console::Nanos now() override;
   void sleepUntil(console::Nanos time) override;
   console::Date today() override;
+  void holdSignals(bool hold) override;
   // Gives the terminal back. After a run that came to its end, its last
-  // screen is printed again in the terminal's own screen, where the shell's
-  // prompt comes back below it (the alternate screen vanished with it).
+  // screen is shown again in the terminal's own screen, cleared first, each
+  // row in its place, and the shell's prompt comes back below it (the
+  // alternate screen vanished with it).
   void runEnded(const console::Screen& last, bool cameToItsEnd) override;
 
  private:

@@ -40,12 +40,26 @@ void installFlag(int signal, void (*handler)(int), struct sigaction* previous) {
   sigaction(signal, &action, previous);
 }
 
-// Wide characters need a multibyte locale: in a plain ASCII one (no LANG at
-// all, or LANG=C) C.UTF-8 is used, which is always there. Other codesets
-// are kept.
-void useMultibyteLocale() {
+// Whether the locale's codeset has the screen's Japanese text and its
+// line-drawing characters.
+bool showsJapanese() {
+  for (const wchar_t ch : {L'競', L'━', L'◎'}) {
+    char buffer[MB_LEN_MAX];
+    std::mbstate_t state{};
+    if (std::wcrtomb(buffer, ch, &state) == static_cast<size_t>(-1)) return false;
+  }
+  return true;
+}
+
+// The screen needs a locale whose codeset has Japanese: in one without it
+// (plain ASCII with no LANG at all or LANG=C, or a one-byte codeset such as
+// ISO-8859-1, where every Japanese character would be dropped) C.UTF-8 is
+// used, which is always there. Other multibyte codesets are kept.
+void useJapaneseLocale() {
   std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0 || !showsJapanese()) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
 }
 
 void putCapability(std::string& out, const char* text) {
@@ -122,17 +136,16 @@ struct TerminalSession::SignalGuard {
   struct sigaction previousTstp {};
 };
 
+// The terminal is looked up before anything is written to it: a terminal
+// that terminfo does not know or that cannot place the cursor (TERM=dumb)
+// is refused with its screen untouched.
 TerminalSession::TerminalSession() {
-  useMultibyteLocale();
-  signals_ = std::make_unique<SignalGuard>();
-  widths_ = probeAmbiguousWidths(STDIN_FILENO, STDOUT_FILENO, kProbePatience);
-  realtime::throwIfSignalled();
-
+  useJapaneseLocale();
+  const char* term = std::getenv("TERM");
+  const std::string named = std::string("TERM=") + (term != nullptr ? term : "");
   if (!terminfo::load()) {
-    const char* term = std::getenv("TERM");
     throw console::CannotStart(console::CannotStart::Cause::Setting,
-                               std::string("cannot drive this terminal (TERM=") +
-                                   (term != nullptr ? term : "") +
+                               "cannot drive this terminal (" + named +
                                    "); use --headless to run without a terminal");
   }
   terminfo_ = true;
@@ -154,8 +167,17 @@ TerminalSession::TerminalSession() {
   if (caps_.cup == nullptr) {
     end();
     throw console::CannotStart(console::CannotStart::Cause::Setting,
-                               "this terminal cannot place the cursor; use --headless to run "
-                               "without a terminal");
+                               "cannot drive this terminal (" + named +
+                                   ": it cannot place the cursor); use --headless to run without "
+                                   "a terminal");
+  }
+  try {
+    signals_ = std::make_unique<SignalGuard>();
+    widths_ = probeAmbiguousWidths(STDIN_FILENO, STDOUT_FILENO, kProbePatience);
+    realtime::throwIfSignalled();
+  } catch (...) {
+    end();
+    throw;
   }
   savedValid_ = ::tcgetattr(STDIN_FILENO, &saved_) == 0;
   take();

@@ -248,7 +248,7 @@ TEST(TerminalRun, EditingKeysReachTheNumberReader) {
 }
 
 TEST(TerminalRun, SignalsEndTheRunAndRestoreTheTerminal) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal);
     VtermSession s;
     ASSERT_TRUE(s.waitFor([&] { return titleShown(s); })) << screenOf(s);
@@ -260,7 +260,8 @@ TEST(TerminalRun, SignalsEndTheRunAndRestoreTheTerminal) {
 }
 
 // Where it cannot run it says why in one message on stderr, never touching
-// the screen.
+// the screen: nothing but that message is written (the terminal is looked
+// up before the question of its widths is sent).
 TEST(TerminalRun, RefusesToStartWhereItCannotRun) {
   struct Case {
     const char* name;
@@ -275,6 +276,13 @@ TEST(TerminalRun, RefusesToStartWhereItCannotRun) {
       {"unknown terminal",
        false,
        {{"TERM", "kelvora-nosuch"}},
+       {"--sound", "off"},
+       2,
+       "--headless"},
+      {"no TERM", false, {{"TERM", ""}}, {"--sound", "off"}, 2, "--headless"},
+      {"a terminal without cursor addressing",
+       false,
+       {{"TERM", "dumb"}},
        {"--sound", "off"},
        2,
        "--headless"},
@@ -295,6 +303,8 @@ TEST(TerminalRun, RefusesToStartWhereItCannotRun) {
     EXPECT_EQ(s.waitForExit(), c.status);
     EXPECT_NE(s.dump().find(c.mentions), std::string::npos) << screenOf(s);
     EXPECT_FALSE(s.everAltScreen());
+    EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << s.output();
+    EXPECT_EQ(s.dump().find("kelvora: "), s.dump().rfind("kelvora: ")) << screenOf(s);
   }
 }
 

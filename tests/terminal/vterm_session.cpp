@@ -183,6 +183,12 @@ void VtermSession::resize(int rows, int cols) {
 
 void VtermSession::sendSignal(int signal) { ::kill(child_, signal); }
 
+std::pair<int, int> VtermSession::cursorAt() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return {pos.row + 1, pos.col + 1};
+}
+
 VTermScreenCell VtermSession::cell(int row, int col) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);

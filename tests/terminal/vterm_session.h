@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "temp_dir.h"
@@ -71,6 +72,8 @@ class VtermSession {
   bool altScreen() const { return altScreen_; }
   bool everAltScreen() const { return everAltScreen_; }
   bool cursorVisible() const { return cursorVisible_; }
+  // The cursor's 1-based row and column.
+  std::pair<int, int> cursorAt() const;
   const std::filesystem::path& dir() const { return dir_; }
 
  private:

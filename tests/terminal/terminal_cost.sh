@@ -1,0 +1,110 @@
+#!/bin/sh
+# The terminal front end's cost in a real terminal (tmux): CPU per keystroke
+# over a whole 10-runner race typed at the title (schedstat's run time, and
+# utime+stime), and wake-ups (context switches) while idle for 10 s at the
+# title and at the another-race question. Medians over RUNS runs.
+# Usage: tests/terminal/terminal_cost.sh [path/to/kelvora] [RUNS]
+set -eu
+bin=$(realpath "${1:-build/kelvora}")
+runs=${2:-5}
+idle=${IDLE_SECONDS:-10}
+sock=kelvora-cost-$$
+dir=$(mktemp -d)
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
+
+# exampleRace of the tests: ten runners, their past races, favourites; Y.
+keys="11
+2""10
+2""18
+18
+1
+2""18
+15
+15
+6""3""18
+6
+6
+6""6""2""18
+18
+9
+6""6""2""18
+3
+3
+6""6""2""18
+18
+1
+2""6
+6
+6
+6""2""18
+1
+1
+2""18
+12
+12
+6""2""6
+6
+6
+2""6
+6
+6
+2""6
+4
+4
+2""18
+18
+3
+2""6
+6
+6
+6""2""18
+5
+5
+6""6""2""18
+16
+16
+6""6""2
+6
+4
+Y"
+nkeys=$(printf '%s' "$keys" | wc -m)
+
+shown() { tmux -L "$sock" capture-pane -p -t k | grep -q "$1"; }
+waitfor() {
+  i=0
+  until shown "$1"; do
+    i=$((i + 1)); [ $i -lt 1500 ] || { echo "timed out waiting for $1" >&2; exit 1; }
+    sleep 0.02
+  done
+}
+runtime() { cut -d' ' -f1 "/proc/$1/schedstat"; }
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+switches() { awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$1/status"; }
+median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2)}'; }
+
+: >"$dir/cpu"; : >"$dir/ticks"; : >"$dir/title"; : >"$dir/question"
+for run in $(seq "$runs"); do
+  rm -f "$dir/KELVORA4.DAT"
+  tmux -f /dev/null -L "$sock" new-session -d -s k -x 80 -y 25 -e LANG=C.UTF-8 -e TERM=tmux-256color \
+    "cd '$dir' && exec '$bin' --sound off --date 1996-03-10"
+  pid=$(tmux -L "$sock" display -p -t k '#{pane_pid}')
+  waitfor 'Ｈｉｔ'
+  s=$(switches "$pid"); sleep "$idle"; echo $(( $(switches "$pid") - s )) >>"$dir/title"
+  t0=$(runtime "$pid"); k0=$(ticks "$pid")
+  tmux -L "$sock" send-keys -t k -l " "
+  waitfor 'Ver4.2'
+  tmux -L "$sock" send-keys -t k -l "$keys"
+  waitfor '他のレース'
+  t1=$(runtime "$pid"); k1=$(ticks "$pid")
+  echo $(( (t1 - t0) / (nkeys + 1) )) >>"$dir/cpu"
+  echo "$(( (k1 - k0) * 10000 / (nkeys + 1) ))" >>"$dir/ticks"
+  s=$(switches "$pid"); sleep "$idle"; echo $(( $(switches "$pid") - s )) >>"$dir/question"
+  tmux -L "$sock" send-keys -t k -l "N"
+  i=0; while kill -0 "$pid" 2>/dev/null && [ $i -lt 250 ]; do sleep 0.02; i=$((i + 1)); done
+  tmux -L "$sock" kill-server 2>/dev/null || true
+done
+echo "keys per race: $((nkeys + 1)), runs: $runs, idle: ${idle} s"
+echo "CPU per key (schedstat), median: $(median <"$dir/cpu") ns"
+echo "CPU per key (utime+stime), median: $(median <"$dir/ticks") us (10 ms ticks)"
+echo "wake-ups at the title in ${idle} s, median: $(median <"$dir/title")"
+echo "wake-ups at the question in ${idle} s, median: $(median <"$dir/question")"
