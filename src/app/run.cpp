@@ -10,10 +10,9 @@
 #include "audio/tone_sink.h"
 #include "console/console.h"
 #include "headless/headless_platform.h"
-#include "picture/png_file.h"
-#include "picture/screenshot.h"
+#include "picture/screen_picturer.h"
 #include "raceflow/program.h"
-#include "render/font.h"
+#include "render/palette.h"
 #include "report/results_screen.h"
 #include "terminal/terminal_platform.h"
 #include "sdlmodule/sdl_module.h"
@@ -50,34 +49,33 @@ std::unique_ptr<console::Platform> openFrontEnd(const Options& o) {
   return std::make_unique<terminal::TerminalPlatform>(terminal::TerminalOptions{o.sound, o.date});
 }
 
-// --screenshot: the last screen as a picture. The font is read before the
-// run, so a missing one stops it before anything is typed.
+// --screenshot: the last screen as a picture, from the picture module. The
+// font is read before the run, so a missing one stops it before anything is
+// typed.
 class LastScreenPicture {
  public:
-  LastScreenPicture(std::string path, render::ColourMode colours) : path_(std::move(path)), colours_(colours) {
-    try {
-      font_ = std::make_unique<render::Font>();
-    } catch (const render::FontMissing& missing) {
-      throw console::CannotStart(console::CannotStart::Cause::Device, missing.what());
-    }
+  LastScreenPicture(std::string path, render::ColourMode colours) : path_(std::move(path)) {
+    std::string error;
+    const auto open = sdlmodule::findIn<sdlmodule::OpenScreenPicturerFunction>(
+        sdlmodule::kPictureModuleName, sdlmodule::kOpenScreenPicturerSymbol, error);
+    if (open == nullptr) throw console::CannotStart(console::CannotStart::Cause::Device, "screenshot: " + error);
+    char reason[512] = "";
+    picturer_.reset(open(colours == render::ColourMode::Sixteen, reason, sizeof reason));
+    if (!picturer_) throw console::CannotStart(console::CannotStart::Cause::Device, reason);
   }
   // False, with the reason on stderr, when the picture could not be written.
   bool save(const console::Screen& screen) const {
-    try {
-      picture::saveScreenshot(path_, screen, *font_, colours_);
-      return true;
-    } catch (const picture::PictureError& failure) {
-      std::fprintf(stderr, "kelvora: %s\n", failure.what());
-      failed_ = true;
-      return false;
-    }
+    std::string error;
+    if (picturer_->save(path_, screen, error)) return true;
+    std::fprintf(stderr, "kelvora: %s\n", error.c_str());
+    failed_ = true;
+    return false;
   }
   bool failed() const { return failed_; }
 
  private:
   std::string path_;
-  render::ColourMode colours_;
-  std::unique_ptr<render::Font> font_;
+  std::unique_ptr<picture::ScreenPicturer> picturer_;
   mutable bool failed_ = false;
 };
 

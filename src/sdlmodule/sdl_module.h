@@ -1,11 +1,13 @@
 // Everything that needs SDL lives in one module, kelvora-sdl.so, loaded only
 // when a run asks for it: the headless mode, --help and --sound off never
-// map SDL and the dozens of libraries it brings. This header is the seam: the
-// C names the module exports and the loader the main program finds them by.
+// map SDL and the dozens of libraries it brings. The same holds for the font
+// and PNG writer of --screenshot, in kelvora-picture.so. This header is the
+// seam: the C names the modules export and the loader the main program finds
+// them by.
 //
-// The module is looked for next to the program (the build folder) and then
-// at ../lib/kelvora/kelvora-sdl.so from it (an installed program). It stays
-// loaded for the rest of the run once found.
+// A module is looked for next to the program (the build folder) and then
+// in ../lib/kelvora/ from it (an installed program). It stays loaded for the
+// rest of the run once found.
 //
 // Adding a front end or device that uses SDL (the window front end, say):
 //   1. its code goes into the kelvora_sdl_parts library in CMakeLists.txt;
@@ -29,13 +31,18 @@ class Platform;
 namespace kelvora::window {
 struct WindowOptions;
 }
+namespace kelvora::picture {
+class ScreenPicturer;
+}
 
 namespace kelvora::sdlmodule {
 
 constexpr const char* kModuleName = "kelvora-sdl.so";
+constexpr const char* kPictureModuleName = "kelvora-picture.so";
 constexpr int kAbiVersion = 2;
 
-// int kelvora_sdl_module_abi(void): kAbiVersion of the build that made it.
+// int kelvora_sdl_module_abi(void): kAbiVersion of the build that made it
+// (every module has it).
 constexpr const char* kAbiSymbol = "kelvora_sdl_module_abi";
 using AbiFunction = int (*)();
 
@@ -52,14 +59,24 @@ constexpr const char* kOpenWindowSymbol = "kelvora_open_window";
 using OpenWindowFunction = console::Platform* (*)(const window::WindowOptions* options, audio::ToneSink* sink,
                                                   bool* setting, char* error, std::size_t errorSize);
 
-// The address of a function the module exports, loading the module first if
+// In kelvora-picture.so: the font read and ready to draw the screen, or
+// nullptr with a one-line reason (the font's package missing, say).
+constexpr const char* kOpenScreenPicturerSymbol = "kelvora_open_screen_picturer";
+using OpenScreenPicturerFunction = picture::ScreenPicturer* (*)(bool sixteenColours, char* error,
+                                                                std::size_t errorSize);
+
+// The address of a function a module exports, loading the module first if
 // need be; nullptr with a one-line reason (no "\n") in error when the module
 // is not found, does not load (SDL itself missing, say) or lacks the name.
-void* findSymbol(const char* name, std::string& error);
+void* findSymbol(const char* module, const char* name, std::string& error);
 
 template <typename Function>
 Function find(const char* name, std::string& error) {
-  return reinterpret_cast<Function>(findSymbol(name, error));
+  return reinterpret_cast<Function>(findSymbol(kModuleName, name, error));
+}
+template <typename Function>
+Function findIn(const char* module, const char* name, std::string& error) {
+  return reinterpret_cast<Function>(findSymbol(module, name, error));
 }
 
 }  // namespace kelvora::sdlmodule

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string>
 
 #include "sdlmodule/sdl_module.h"
@@ -31,9 +32,9 @@ struct Loaded {
   std::string error;
 };
 
-Loaded load() {
+Loaded load(const std::string& module) {
   const std::string folder = programFolder();
-  const std::string candidates[] = {folder + "/" + kModuleName, folder + "/../lib/kelvora/" + kModuleName};
+  const std::string candidates[] = {folder + "/" + module, folder + "/../lib/kelvora/" + module};
   for (const std::string& path : candidates) {
     if (::access(path.c_str(), F_OK) != 0) continue;
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -45,20 +46,24 @@ Loaded load() {
     }
     return {handle, {}};
   }
-  return {nullptr, std::string(kModuleName) + " is neither next to the program nor in ../lib/kelvora (" + folder + ")"};
+  return {nullptr, module + " is neither next to the program nor in ../lib/kelvora (" + folder + ")"};
 }
 
 }  // namespace
 
-void* findSymbol(const char* name, std::string& error) {
-  static const Loaded module = load();
-  if (module.handle == nullptr) {
-    error = module.error;
+// One run uses at most the two modules, each from one thread.
+void* findSymbol(const char* module, const char* name, std::string& error) {
+  static std::map<std::string, Loaded> loaded;
+  auto known = loaded.find(module);
+  if (known == loaded.end()) known = loaded.emplace(module, load(module)).first;
+  const Loaded& found = known->second;
+  if (found.handle == nullptr) {
+    error = found.error;
     return nullptr;
   }
-  void* found = ::dlsym(module.handle, name);
-  if (found == nullptr) error = std::string(kModuleName) + " has no " + name;
-  return found;
+  void* symbol = ::dlsym(found.handle, name);
+  if (symbol == nullptr) error = std::string(module) + " has no " + name;
+  return symbol;
 }
 
 }  // namespace kelvora::sdlmodule

@@ -17,6 +17,7 @@ manifest="$build/install_manifest_kelvora.txt"
 
 expected=(
   usr/bin/kelvora
+  usr/lib/kelvora/kelvora-picture.so
   usr/lib/kelvora/kelvora-sdl.so
   usr/share/man/man1/kelvora.1
   usr/share/doc/kelvora/README.md
