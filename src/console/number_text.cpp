@@ -53,24 +53,39 @@ Decimal roundedMagnitude(Figure value) {
   return {digits, exponent};
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on the sums of
+// temporary strings here at -O3.
 std::string fixedForm(const Decimal& d) {
   const int count = static_cast<int>(d.digits.size());
+  std::string out;
   if (d.exponent < 0) {
-    return "." + std::string(static_cast<size_t>(-d.exponent - 1), '0') + d.digits;
+    out.push_back('.');
+    out.append(static_cast<size_t>(-d.exponent - 1), '0');
+    out.append(d.digits);
+    return out;
   }
   if (count <= d.exponent + 1) {
-    return d.digits + std::string(static_cast<size_t>(d.exponent + 1 - count), '0');
+    out.append(d.digits);
+    out.append(static_cast<size_t>(d.exponent + 1 - count), '0');
+    return out;
   }
   const auto point = static_cast<size_t>(d.exponent + 1);
-  return d.digits.substr(0, point) + "." + d.digits.substr(point);
+  out.append(d.digits, 0, point);
+  out.push_back('.');
+  out.append(d.digits, point);
+  return out;
 }
 
 std::string exponentForm(const Decimal& d) {
-  std::string out = d.digits.substr(0, 1);
-  if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+  std::string out(1, d.digits[0]);
+  if (d.digits.size() > 1) {
+    out.push_back('.');
+    out.append(d.digits, 1);
+  }
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "E%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
-  return out + buffer;
+  out.append(buffer);
+  return out;
 }
 
 // The same rule by integer arithmetic on the binary value m * 2^e, exact and
@@ -222,13 +237,16 @@ std::string exactNumberText(Figure value) {
   if (std::fabs(value) < 1e7f && std::floor(value) == value) {
     char digits[16];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, static_cast<long>(std::fabs(value)));
-    return (value < 0 ? "-" : " ") + std::string(digits, end);
+    std::string out(1, value < 0 ? '-' : ' ');
+    out.append(digits, end);
+    return out;
   }
   const Decimal d = roundedMagnitude(value);
   const int lastPlace = d.exponent - static_cast<int>(d.digits.size()) + 1;
   const bool fixed = d.exponent < kSignificantDigits && lastPlace >= -kSignificantDigits;
-  const std::string sign = value < 0 ? "-" : " ";
-  return sign + (fixed ? fixedForm(d) : exponentForm(d));
+  std::string out(1, value < 0 ? '-' : ' ');
+  out.append(fixed ? fixedForm(d) : exponentForm(d));
+  return out;
 }
 
 std::string numberText(Figure value) {
