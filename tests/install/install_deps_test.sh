@@ -57,7 +57,7 @@ shift
 STUB
 chmod +x "$work/stubs/"*
 
-all_packages="cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome groff-base"
+all_packages="cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome groff-base python3"
 
 # run NAME UID SUDO(none|password|nopass) LISTS(yes|no) INSTALLED...
 run() {
