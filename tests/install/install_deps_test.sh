@@ -99,8 +99,8 @@ expect '[[ $(grep -c "" <<<"$out") -le 4 && "$out" != *Unpacking* ]]'
 expect '[[ "$(head -n1 "$state/calls")" == "apt-get update" ]]'
 expect 'grep -q -- "--no-install-recommends" "$state/calls"'
 expect 'grep -q "^Setting up cmake-dep1" "$work/tree/build/install-deps.log"'
-expect '[[ "$out" == *"36 packages with their dependencies"* ]]'
-expect '[[ $(grep -c "" "$state/installed") -eq 13 ]]'
+expect '[[ "$out" == *"39 packages with their dependencies"* ]]'
+expect '[[ $(grep -c "" "$state/installed") -eq 14 ]]'
 
 # Password-less sudo, lists present: no update.
 run "user, password-less sudo" 1000 nopass yes $all_packages
