@@ -178,6 +178,8 @@ TEST(ResultsSet, AReadOnlyFolderLeavesTheLogAsItWas) {
     if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(122);
   });
   ASSERT_NE(run.status, 122) << "cannot run as an ordinary user";
+  // The build may sit where an ordinary user cannot reach it (under /root).
+  if (run.status == 121) GTEST_SKIP() << "the ordinary user cannot run " KELVORA_BINARY;
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
   EXPECT_EQ(readFile(dir.path / "KELVORA4.DAT"), before);
