@@ -154,39 +154,41 @@ class Parser {
   explicit Parser(std::string_view bytes) : bytes_(bytes) {}
 
   LogContents run() {
-    splitLines();
-    contents_.records.reserve(lines_.size() / 8 + 1);
-    size_t i = 0;
-    while (i < lines_.size()) {
-      if (titleLine(i)) {
-        i = readRecord(i);
+    // Records have seven or eight lines: enough room for the usual log at
+    // once, so the records are never moved to a larger block.
+    const auto lineFeeds = static_cast<size_t>(std::count(bytes_.begin(), bytes_.end(), '\n'));
+    contents_.records.reserve(lineFeeds / 7 + 1);
+    size_t pos = 0;
+    int number = 1;
+    while (pos < bytes_.size()) {
+      const LogLine line = lineFrom(pos, number);
+      if (titleLine(line)) {
+        const LogLine last = readRecord(line);
+        pos = last.end;
+        number = last.number + 1;
       } else {
-        addStray(lines_[i]);
-        ++i;
+        addStray(line);
+        pos = line.end;
+        ++number;
       }
     }
     return std::move(contents_);
   }
 
  private:
-  void splitLines() {
-    lines_.reserve(static_cast<size_t>(std::count(bytes_.begin(), bytes_.end(), '\n')) + 1);
-    size_t pos = 0;
-    int number = 0;
-    while (pos < bytes_.size()) {
-      LogLine line;
-      line.number = ++number;
-      line.begin = pos;
-      const size_t lf = bytes_.find('\n', pos);
-      if (lf == std::string_view::npos) {
-        line.textEnd = line.end = bytes_.size();
-      } else {
-        line.end = lf + 1;
-        line.textEnd = lf > pos && bytes_[lf - 1] == '\r' ? lf - 1 : lf;
-      }
-      lines_.push_back(line);
-      pos = line.end;
+  // The line that starts at pos, which must be inside the bytes.
+  LogLine lineFrom(size_t pos, int number) const {
+    LogLine line;
+    line.number = number;
+    line.begin = pos;
+    const size_t lf = bytes_.find('\n', pos);
+    if (lf == std::string_view::npos) {
+      line.textEnd = line.end = bytes_.size();
+    } else {
+      line.end = lf + 1;
+      line.textEnd = lf > pos && bytes_[lf - 1] == '\r' ? lf - 1 : lf;
     }
+    return line;
   }
 
   std::string_view text(const LogLine& line) const {
@@ -194,8 +196,8 @@ class Parser {
   }
 
   // One quoted item that begins with a date.
-  bool titleLine(size_t i) const {
-    const std::string_view t = text(lines_[i]);
+  bool titleLine(const LogLine& line) const {
+    const std::string_view t = text(line);
     if (t.size() < 12 || t.front() != '"' || t.back() != '"') return false;
     const std::string_view inner = t.substr(1, t.size() - 2);
     return inner.find('"') == std::string_view::npos && inner.find(',') == std::string_view::npos &&
@@ -241,16 +243,17 @@ class Parser {
 
   void readTitle(LogRecord& record, const LogLine& line) {
     const std::string_view t = text(line);
-    const std::optional<std::string> utf8 = decoder().decode(t.substr(1, t.size() - 2));
+    std::optional<std::string> utf8 = decoder().decode(t.substr(1, t.size() - 2));
     if (!utf8) return fail(record, line.number, "the title holds bytes that are not Shift_JIS");
-    record.title = *utf8;
-    record.date = utf8->substr(0, 10);
-    const size_t race = utf8->find("ﾚｰｽ ", 10);
+    record.title = std::move(*utf8);
+    const std::string_view title = record.title;
+    record.date = title.substr(0, 10);
+    const size_t race = title.find("ﾚｰｽ ", 10);
     if (race == std::string::npos) return fail(record, line.number, "the title has no race number");
-    const auto number = bareNumber(utf8->substr(10, race - 10));
+    const auto number = bareNumber(title.substr(10, race - 10));
     if (!number) return fail(record, line.number, "the title's race number is not a number");
     record.raceNumber = *number;
-    record.className = utf8->substr(race + std::string_view("ﾚｰｽ ").size());
+    record.className = title.substr(race + std::string_view("ﾚｰｽ ").size());
   }
 
   // A number item; CP932 bytes are decoded only when they are not ASCII.
@@ -288,6 +291,7 @@ class Parser {
         return;
       case kBets:
         if (items.size() < 2) return fail(record, line.number, "the bets line holds no pairs");
+        record.pairs.reserve(items.size() - 1);
         for (size_t k = 1; k < items.size(); ++k) {
           const std::optional<std::string> utf8 = decoder().decode(items[k].bytes);
           const auto pair = utf8 && items[k].quoted ? readPair(*utf8) : std::nullopt;
@@ -332,19 +336,21 @@ class Parser {
     }
   }
 
-  // From a title line to the balance line, the next title, or the end.
-  size_t readRecord(size_t first) {
+  // From a title line to the balance line, the next title, or the end; the
+  // last line it takes.
+  LogLine readRecord(const LogLine& first) {
     LogRecord record;
     record.number = static_cast<int>(contents_.records.size()) + 1;
-    record.begin = lines_[first].begin;
-    record.firstLine = lines_[first].number;
-    readTitle(record, lines_[first]);
+    record.begin = first.begin;
+    record.firstLine = first.number;
+    readTitle(record, first);
     filled_ = {false, false, false};
     int step = kTitle;
-    size_t i = first + 1;
-    for (; i < lines_.size() && step != kBalance; ++i) {
-      if (titleLine(i)) break;
-      const LogLine& line = lines_[i];
+    LogLine last = first;
+    while (step != kBalance && last.end < bytes_.size()) {
+      const LogLine line = lineFrom(last.end, last.number + 1);
+      if (titleLine(line)) break;
+      last = line;
       const bool split = splitItems(text(line), items_);
       const int next = split ? stepOf(items_) : -1;
       const bool inOrder = next > step && (next != kIndices || step == kNumbers) &&
@@ -359,7 +365,6 @@ class Parser {
       step = next;
       if (record.readable) readLine(record, step, line, items_);
     }
-    const LogLine& last = lines_[i - 1];
     record.end = last.end;
     record.lastLine = last.number;
     if (step != kBalance) fail(record, last.number, "the record ends before its balance line");
@@ -375,11 +380,10 @@ class Parser {
       record.writtenBalance.reset();
     }
     contents_.records.push_back(std::move(record));
-    return i;
+    return last;
   }
 
   std::string_view bytes_;
-  std::vector<LogLine> lines_;
   std::vector<Item> items_;
   LogContents contents_;
   std::array<bool, 3> filled_{};
