@@ -30,19 +30,20 @@ class Decoder {
     bool ascii = true;
     for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ascii) return std::string(bytes);
-    std::string out(bytes.size() * 3 + 4, '\0');
+    // A character is at most two bytes in CP932 and three in UTF-8.
+    if (scratch_.size() < bytes.size() * 3 + 4) scratch_.resize(bytes.size() * 3 + 4);
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
-    char* to = out.data();
-    size_t outLeft = out.size();
+    char* to = scratch_.data();
+    size_t outLeft = scratch_.size();
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     if (iconv(cd_, &in, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return out;
+    return std::string(scratch_.data(), scratch_.size() - outLeft);
   }
 
  private:
   iconv_t cd_;
+  std::string scratch_;
 };
 
 Decoder& decoder() {

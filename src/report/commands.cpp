@@ -121,6 +121,8 @@ int runReport(const CommandLine& command, std::FILE* out, std::FILE* err) {
     return kFailed;
   }
   const racelog::LogContents contents = racelog::parseLog(bytes);
+  // The records hold their own texts: the bytes can go before the report.
+  std::string().swap(bytes);
   const Report report = buildReport(contents);
   const std::string text = command.csv ? formatCsv(report) : formatReport(report, contents);
   if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {

@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <map>
 
@@ -31,10 +32,17 @@ class Table {
       const int width = columns(cell);
       widths_[c] = std::max(widths_[c], width);
       text_ += cell;
-      cells_.push_back({text_.size(), width});
+      cells_.push_back({static_cast<std::uint32_t>(cell.size()), width});
       ++c;
     }
     rowEnds_.push_back(cells_.size());
+  }
+
+  // Room for rows of about bytesPerRow.
+  void reserve(size_t rows, size_t bytesPerRow) {
+    text_.reserve(rows * bytesPerRow);
+    cells_.reserve(rows * right_.size());
+    rowEnds_.reserve(rows);
   }
 
   void appendTo(std::string& out) const {
@@ -46,8 +54,8 @@ class Table {
     for (size_t rowEnd : rowEnds_) {
       const size_t lineStart = out.size();
       for (size_t c = 0; cell < rowEnd; ++cell, ++c) {
-        const std::string_view text = std::string_view(text_).substr(from, cells_[cell].end - from);
-        from = cells_[cell].end;
+        const std::string_view text = std::string_view(text_).substr(from, cells_[cell].bytes);
+        from += cells_[cell].bytes;
         const auto pad = static_cast<size_t>(widths_[c] - cells_[cell].width);
         if (c > 0) out.append(2, ' ');
         if (right_[c]) out.append(pad, ' ');
@@ -68,8 +76,8 @@ class Table {
   }
 
   struct Cell {
-    size_t end;  // one past its last byte in text_
-    int width;
+    std::uint32_t bytes;  // its length in text_, after the cell before
+    std::int32_t width;
   };
   std::vector<bool> right_;
   std::vector<int> widths_;
@@ -208,6 +216,7 @@ Report buildReport(const racelog::LogContents& contents) {
 std::string formatReport(const Report& report, const racelog::LogContents& contents) {
   std::string out;
   Table rows({true, false, true, false, true, false, false, false, true, true});
+  rows.reserve(report.records.size() + 1, 64);
   rows.add({"番号", "日付", "R", "クラス", "連対率", "買い目", "結果", "的中", "配当", "収支"});
   std::vector<std::string> notes;
   for (size_t k = 0; k < report.records.size(); ++k) {
