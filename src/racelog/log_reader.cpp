@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "console/console.h"
@@ -77,29 +78,28 @@ struct Item {
 // quote that is never closed or text stuck to a quoted item.
 bool splitItems(std::string_view line, std::vector<Item>& items) {
   items.clear();
-  size_t i = 0;
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (true) {
-    size_t start = i;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i < line.size() && line[i] == '"') {
-      const size_t close = line.find('"', i + 1);
-      if (close == std::string_view::npos) return false;
-      Item item{line.substr(i + 1, close - i - 1), true};
-      i = close + 1;
-      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-      if (i < line.size() && line[i] != ',') return false;
-      items.push_back(item);
+    const char* const start = p;
+    while (p < end && blank(*p)) ++p;
+    if (p < end && *p == '"') {
+      const auto* close = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+      if (close == nullptr) return false;
+      items.push_back({std::string_view(p + 1, static_cast<size_t>(close - p - 1)), true});
+      p = close + 1;
+      while (p < end && blank(*p)) ++p;
+      if (p < end && *p != ',') return false;
     } else {
-      i = start;
-      const size_t comma = line.find(',', i);
-      const size_t stop = comma == std::string_view::npos ? line.size() : comma;
-      const std::string_view bytes = trimBlanks(line.substr(i, stop - i));
-      if (bytes.find('"') != std::string_view::npos) return false;
-      items.push_back({bytes, false});
-      i = stop;
+      bool quote = false;
+      p = start;
+      while (p < end && *p != ',') quote = quote || *(p++) == '"';
+      if (quote) return false;
+      items.push_back({trimBlanks(std::string_view(start, static_cast<size_t>(p - start))), false});
     }
-    if (i >= line.size()) break;
-    ++i;  // the comma
+    if (p >= end) break;
+    ++p;  // the comma
   }
   return true;
 }
@@ -111,6 +111,19 @@ bool isDateText(std::string_view s) {
     if ((k == 4 || k == 7) ? s[k] != '-' : !digit) return false;
   }
   return true;
+}
+
+// "-" and one to seven ASCII digits, nothing else: exact as a figure.
+std::optional<Figure> shortWholeNumber(std::string_view s) {
+  const bool negative = !s.empty() && s.front() == '-';
+  if (negative) s.remove_prefix(1);
+  if (s.empty() || s.size() > 7) return std::nullopt;
+  int value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return static_cast<Figure>(negative ? -value : value);
 }
 
 std::optional<Figure> bareNumber(std::string_view utf8) {
@@ -209,8 +222,11 @@ class Parser {
   int stepOf(const std::vector<Item>& items) const {
     if (items.empty()) return -1;
     const std::string_view label = trimBlanks(items.front().bytes);
+    if (label.size() < 2) return -1;
     for (int s = kNumbers; s < kSteps; ++s) {
-      if (label == labelBytes()[static_cast<size_t>(s)]) return s;
+      // The labels' first characters differ: most lines need one compare.
+      const std::string& known = labelBytes()[static_cast<size_t>(s)];
+      if (label[0] == known[0] && label[1] == known[1] && label == known) return s;
     }
     return -1;
   }
@@ -273,6 +289,12 @@ class Parser {
     if (items.size() < 2) return fail(record, line.number, "the line holds no numbers");
     into.reserve(items.size() - 1);
     for (size_t k = 1; k < items.size(); ++k) {
+      if (!items[k].quoted) {
+        if (const std::optional<Figure> whole = shortWholeNumber(items[k].bytes)) {
+          into.push_back(*whole);
+          continue;
+        }
+      }
       const auto value = items[k].quoted ? std::nullopt : numberItem(items[k].bytes);
       if (!value) return fail(record, line.number, "item " + std::to_string(k + 1) + " is not a number");
       into.push_back(*value);
