@@ -170,7 +170,8 @@ class Parser {
   LogContents run() {
     // Records have seven or eight lines: enough room for the usual log at
     // once, so the records are never moved to a larger block.
-    const auto lineFeeds = static_cast<size_t>(std::count(bytes_.begin(), bytes_.end(), '\n'));
+    size_t lineFeeds = 0;
+    for (size_t lf = bytes_.find('\n'); lf != std::string_view::npos; lf = bytes_.find('\n', lf + 1)) ++lineFeeds;
     contents_.records.reserve(lineFeeds / 7 + 1);
     size_t pos = 0;
     int number = 1;
@@ -437,14 +438,22 @@ std::optional<Yen> digitGroups(std::string_view s) {
   return value;
 }
 
+// Every character in its half-width form; ASCII text is that already.
+std::string halfWidth(std::string_view utf8) {
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) return console::toHalfWidth(utf8);
+  }
+  return std::string(utf8);
+}
+
 std::string halfWidthTrimmed(std::string_view utf8) {
-  return std::string(trimBlanks(console::toHalfWidth(utf8)));
+  return std::string(trimBlanks(halfWidth(utf8)));
 }
 
 }  // namespace
 
 std::optional<int> LogRecord::promisedRate() const {
-  const std::string half = console::toHalfWidth(rate);
+  const std::string half = halfWidth(rate);
   if (half.size() < 2 || half.back() != '%') return std::nullopt;
   int value = 0;
   const char* last = half.data() + half.size() - 1;
@@ -471,7 +480,7 @@ LogContents parseLog(std::string_view bytes) { return Parser(bytes).run(); }
 std::optional<std::pair<int, int>> readFinishers(const std::vector<std::string>& items) {
   std::vector<std::string> parts;
   for (const std::string& item : items) {
-    const std::string half = console::toHalfWidth(item);
+    const std::string half = halfWidth(item);
     size_t start = 0;
     while (true) {
       const size_t dash = half.find('-', start);
