@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "console/console.h"
 #include "console/number_parse.h"
@@ -28,9 +29,35 @@ class Decoder {
   Decoder& operator=(const Decoder&) = delete;
 
   std::optional<std::string> decode(std::string_view bytes) {
-    bool ascii = true;
-    for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) return std::string(bytes);
+    size_t ascii = 0;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (ascii == bytes.size()) return std::string(bytes);
+    // CP932 keeps no state and its bytes below 0x80 are ASCII, so a text
+    // decodes as its leading ASCII and the rest decoded on their own. The
+    // rest of a title or an item ("ﾚｰｽ 500万") repeats through a log: short
+    // ones are decoded once.
+    const std::string_view rest = bytes.substr(ascii);
+    const bool remember = rest.size() <= kRememberedBytes;
+    if (remember) {
+      if (const auto known = known_.find(rest); known != known_.end()) {
+        if (!known->second) return std::nullopt;
+        std::string out(bytes.substr(0, ascii));
+        out += *known->second;
+        return out;
+      }
+    }
+    std::optional<std::string> decoded = convert(rest);
+    if (remember && known_.size() < kRememberedTexts) known_.emplace(rest, decoded);
+    if (!decoded) return std::nullopt;
+    decoded->insert(0, bytes.substr(0, ascii));
+    return decoded;
+  }
+
+ private:
+  static constexpr size_t kRememberedBytes = 32;
+  static constexpr size_t kRememberedTexts = 4096;
+
+  std::optional<std::string> convert(std::string_view bytes) {
     // A character is at most two bytes in CP932 and three in UTF-8.
     if (scratch_.size() < bytes.size() * 3 + 4) scratch_.resize(bytes.size() * 3 + 4);
     char* in = const_cast<char*>(bytes.data());
@@ -42,9 +69,14 @@ class Decoder {
     return std::string(scratch_.data(), scratch_.size() - outLeft);
   }
 
- private:
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
   iconv_t cd_;
   std::string scratch_;
+  std::unordered_map<std::string, std::optional<std::string>, TextHash, std::equal_to<>> known_;
 };
 
 Decoder& decoder() {
