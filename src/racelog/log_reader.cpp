@@ -7,7 +7,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "console/console.h"
 #include "console/number_parse.h"
@@ -27,22 +29,54 @@ class Decoder {
   Decoder& operator=(const Decoder&) = delete;
 
   std::optional<std::string> decode(std::string_view bytes) {
-    bool ascii = true;
-    for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) return std::string(bytes);
-    std::string out(bytes.size() * 3 + 4, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char* to = out.data();
-    size_t outLeft = out.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &in, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return out;
+    size_t ascii = 0;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (ascii == bytes.size()) return std::string(bytes);
+    // CP932 keeps no state and its bytes below 0x80 are ASCII, so a text
+    // decodes as its leading ASCII and the rest decoded on their own. The
+    // rest of a title or an item ("ﾚｰｽ 500万") repeats through a log: short
+    // ones are decoded once.
+    const std::string_view rest = bytes.substr(ascii);
+    const bool remember = rest.size() <= kRememberedBytes;
+    if (remember) {
+      if (const auto known = known_.find(rest); known != known_.end()) {
+        if (!known->second) return std::nullopt;
+        std::string out(bytes.substr(0, ascii));
+        out += *known->second;
+        return out;
+      }
+    }
+    std::optional<std::string> decoded = convert(rest);
+    if (remember && known_.size() < kRememberedTexts) known_.emplace(rest, decoded);
+    if (!decoded) return std::nullopt;
+    decoded->insert(0, bytes.substr(0, ascii));
+    return decoded;
   }
 
  private:
+  static constexpr size_t kRememberedBytes = 32;
+  static constexpr size_t kRememberedTexts = 4096;
+
+  std::optional<std::string> convert(std::string_view bytes) {
+    // A character is at most two bytes in CP932 and three in UTF-8.
+    if (scratch_.size() < bytes.size() * 3 + 4) scratch_.resize(bytes.size() * 3 + 4);
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char* to = scratch_.data();
+    size_t outLeft = scratch_.size();
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd_, &in, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
+    return std::string(scratch_.data(), scratch_.size() - outLeft);
+  }
+
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
   iconv_t cd_;
+  std::string scratch_;
+  std::unordered_map<std::string, std::optional<std::string>, TextHash, std::equal_to<>> known_;
 };
 
 Decoder& decoder() {
@@ -76,29 +110,28 @@ struct Item {
 // quote that is never closed or text stuck to a quoted item.
 bool splitItems(std::string_view line, std::vector<Item>& items) {
   items.clear();
-  size_t i = 0;
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (true) {
-    size_t start = i;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i < line.size() && line[i] == '"') {
-      const size_t close = line.find('"', i + 1);
-      if (close == std::string_view::npos) return false;
-      Item item{line.substr(i + 1, close - i - 1), true};
-      i = close + 1;
-      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-      if (i < line.size() && line[i] != ',') return false;
-      items.push_back(item);
+    const char* const start = p;
+    while (p < end && blank(*p)) ++p;
+    if (p < end && *p == '"') {
+      const auto* close = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+      if (close == nullptr) return false;
+      items.push_back({std::string_view(p + 1, static_cast<size_t>(close - p - 1)), true});
+      p = close + 1;
+      while (p < end && blank(*p)) ++p;
+      if (p < end && *p != ',') return false;
     } else {
-      i = start;
-      const size_t comma = line.find(',', i);
-      const size_t stop = comma == std::string_view::npos ? line.size() : comma;
-      const std::string_view bytes = trimBlanks(line.substr(i, stop - i));
-      if (bytes.find('"') != std::string_view::npos) return false;
-      items.push_back({bytes, false});
-      i = stop;
+      bool quote = false;
+      p = start;
+      while (p < end && *p != ',') quote = quote || *(p++) == '"';
+      if (quote) return false;
+      items.push_back({trimBlanks(std::string_view(start, static_cast<size_t>(p - start))), false});
     }
-    if (i >= line.size()) break;
-    ++i;  // the comma
+    if (p >= end) break;
+    ++p;  // the comma
   }
   return true;
 }
@@ -110,6 +143,19 @@ bool isDateText(std::string_view s) {
     if ((k == 4 || k == 7) ? s[k] != '-' : !digit) return false;
   }
   return true;
+}
+
+// "-" and one to seven ASCII digits, nothing else: exact as a figure.
+std::optional<Figure> shortWholeNumber(std::string_view s) {
+  const bool negative = !s.empty() && s.front() == '-';
+  if (negative) s.remove_prefix(1);
+  if (s.empty() || s.size() > 7) return std::nullopt;
+  int value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return static_cast<Figure>(negative ? -value : value);
 }
 
 std::optional<Figure> bareNumber(std::string_view utf8) {
@@ -154,39 +200,42 @@ class Parser {
   explicit Parser(std::string_view bytes) : bytes_(bytes) {}
 
   LogContents run() {
-    splitLines();
-    contents_.records.reserve(lines_.size() / 8 + 1);
-    size_t i = 0;
-    while (i < lines_.size()) {
-      if (titleLine(i)) {
-        i = readRecord(i);
+    // Records have seven or eight lines: enough room for the usual log at
+    // once, so the records are never moved to a larger block.
+    size_t lineFeeds = 0;
+    for (size_t lf = bytes_.find('\n'); lf != std::string_view::npos; lf = bytes_.find('\n', lf + 1)) ++lineFeeds;
+    contents_.records.reserve(lineFeeds / 7 + 1);
+    size_t pos = 0;
+    int number = 1;
+    while (pos < bytes_.size()) {
+      const LogLine line = lineFrom(pos, number);
+      if (titleLine(line)) {
+        const LogLine last = readRecord(line);
+        pos = last.end;
+        number = last.number + 1;
       } else {
-        addStray(lines_[i]);
-        ++i;
+        addStray(line);
+        pos = line.end;
+        ++number;
       }
     }
     return std::move(contents_);
   }
 
  private:
-  void splitLines() {
-    lines_.reserve(static_cast<size_t>(std::count(bytes_.begin(), bytes_.end(), '\n')) + 1);
-    size_t pos = 0;
-    int number = 0;
-    while (pos < bytes_.size()) {
-      LogLine line;
-      line.number = ++number;
-      line.begin = pos;
-      const size_t lf = bytes_.find('\n', pos);
-      if (lf == std::string_view::npos) {
-        line.textEnd = line.end = bytes_.size();
-      } else {
-        line.end = lf + 1;
-        line.textEnd = lf > pos && bytes_[lf - 1] == '\r' ? lf - 1 : lf;
-      }
-      lines_.push_back(line);
-      pos = line.end;
+  // The line that starts at pos, which must be inside the bytes.
+  LogLine lineFrom(size_t pos, int number) const {
+    LogLine line;
+    line.number = number;
+    line.begin = pos;
+    const size_t lf = bytes_.find('\n', pos);
+    if (lf == std::string_view::npos) {
+      line.textEnd = line.end = bytes_.size();
+    } else {
+      line.end = lf + 1;
+      line.textEnd = lf > pos && bytes_[lf - 1] == '\r' ? lf - 1 : lf;
     }
+    return line;
   }
 
   std::string_view text(const LogLine& line) const {
@@ -194,8 +243,8 @@ class Parser {
   }
 
   // One quoted item that begins with a date.
-  bool titleLine(size_t i) const {
-    const std::string_view t = text(lines_[i]);
+  bool titleLine(const LogLine& line) const {
+    const std::string_view t = text(line);
     if (t.size() < 12 || t.front() != '"' || t.back() != '"') return false;
     const std::string_view inner = t.substr(1, t.size() - 2);
     return inner.find('"') == std::string_view::npos && inner.find(',') == std::string_view::npos &&
@@ -206,8 +255,11 @@ class Parser {
   int stepOf(const std::vector<Item>& items) const {
     if (items.empty()) return -1;
     const std::string_view label = trimBlanks(items.front().bytes);
+    if (label.size() < 2) return -1;
     for (int s = kNumbers; s < kSteps; ++s) {
-      if (label == labelBytes()[static_cast<size_t>(s)]) return s;
+      // The labels' first characters differ: most lines need one compare.
+      const std::string& known = labelBytes()[static_cast<size_t>(s)];
+      if (label[0] == known[0] && label[1] == known[1] && label == known) return s;
     }
     return -1;
   }
@@ -241,16 +293,17 @@ class Parser {
 
   void readTitle(LogRecord& record, const LogLine& line) {
     const std::string_view t = text(line);
-    const std::optional<std::string> utf8 = decoder().decode(t.substr(1, t.size() - 2));
+    std::optional<std::string> utf8 = decoder().decode(t.substr(1, t.size() - 2));
     if (!utf8) return fail(record, line.number, "the title holds bytes that are not Shift_JIS");
-    record.title = *utf8;
-    record.date = utf8->substr(0, 10);
-    const size_t race = utf8->find("ﾚｰｽ ", 10);
+    record.title = std::move(*utf8);
+    const std::string_view title = record.title;
+    record.date = title.substr(0, 10);
+    const size_t race = title.find("ﾚｰｽ ", 10);
     if (race == std::string::npos) return fail(record, line.number, "the title has no race number");
-    const auto number = bareNumber(utf8->substr(10, race - 10));
+    const auto number = bareNumber(title.substr(10, race - 10));
     if (!number) return fail(record, line.number, "the title's race number is not a number");
     record.raceNumber = *number;
-    record.className = utf8->substr(race + std::string_view("ﾚｰｽ ").size());
+    record.className = title.substr(race + std::string_view("ﾚｰｽ ").size());
   }
 
   // A number item; CP932 bytes are decoded only when they are not ASCII.
@@ -269,6 +322,12 @@ class Parser {
     if (items.size() < 2) return fail(record, line.number, "the line holds no numbers");
     into.reserve(items.size() - 1);
     for (size_t k = 1; k < items.size(); ++k) {
+      if (!items[k].quoted) {
+        if (const std::optional<Figure> whole = shortWholeNumber(items[k].bytes)) {
+          into.push_back(*whole);
+          continue;
+        }
+      }
       const auto value = items[k].quoted ? std::nullopt : numberItem(items[k].bytes);
       if (!value) return fail(record, line.number, "item " + std::to_string(k + 1) + " is not a number");
       into.push_back(*value);
@@ -288,6 +347,7 @@ class Parser {
         return;
       case kBets:
         if (items.size() < 2) return fail(record, line.number, "the bets line holds no pairs");
+        record.pairs.reserve(items.size() - 1);
         for (size_t k = 1; k < items.size(); ++k) {
           const std::optional<std::string> utf8 = decoder().decode(items[k].bytes);
           const auto pair = utf8 && items[k].quoted ? readPair(*utf8) : std::nullopt;
@@ -332,19 +392,21 @@ class Parser {
     }
   }
 
-  // From a title line to the balance line, the next title, or the end.
-  size_t readRecord(size_t first) {
+  // From a title line to the balance line, the next title, or the end; the
+  // last line it takes.
+  LogLine readRecord(const LogLine& first) {
     LogRecord record;
     record.number = static_cast<int>(contents_.records.size()) + 1;
-    record.begin = lines_[first].begin;
-    record.firstLine = lines_[first].number;
-    readTitle(record, lines_[first]);
+    record.begin = first.begin;
+    record.firstLine = first.number;
+    readTitle(record, first);
     filled_ = {false, false, false};
     int step = kTitle;
-    size_t i = first + 1;
-    for (; i < lines_.size() && step != kBalance; ++i) {
-      if (titleLine(i)) break;
-      const LogLine& line = lines_[i];
+    LogLine last = first;
+    while (step != kBalance && last.end < bytes_.size()) {
+      const LogLine line = lineFrom(last.end, last.number + 1);
+      if (titleLine(line)) break;
+      last = line;
       const bool split = splitItems(text(line), items_);
       const int next = split ? stepOf(items_) : -1;
       const bool inOrder = next > step && (next != kIndices || step == kNumbers) &&
@@ -359,7 +421,6 @@ class Parser {
       step = next;
       if (record.readable) readLine(record, step, line, items_);
     }
-    const LogLine& last = lines_[i - 1];
     record.end = last.end;
     record.lastLine = last.number;
     if (step != kBalance) fail(record, last.number, "the record ends before its balance line");
@@ -375,11 +436,10 @@ class Parser {
       record.writtenBalance.reset();
     }
     contents_.records.push_back(std::move(record));
-    return i;
+    return last;
   }
 
   std::string_view bytes_;
-  std::vector<LogLine> lines_;
   std::vector<Item> items_;
   LogContents contents_;
   std::array<bool, 3> filled_{};
@@ -410,14 +470,22 @@ std::optional<Yen> digitGroups(std::string_view s) {
   return value;
 }
 
+// Every character in its half-width form; ASCII text is that already.
+std::string halfWidth(std::string_view utf8) {
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) return console::toHalfWidth(utf8);
+  }
+  return std::string(utf8);
+}
+
 std::string halfWidthTrimmed(std::string_view utf8) {
-  return std::string(trimBlanks(console::toHalfWidth(utf8)));
+  return std::string(trimBlanks(halfWidth(utf8)));
 }
 
 }  // namespace
 
 std::optional<int> LogRecord::promisedRate() const {
-  const std::string half = console::toHalfWidth(rate);
+  const std::string half = halfWidth(rate);
   if (half.size() < 2 || half.back() != '%') return std::nullopt;
   int value = 0;
   const char* last = half.data() + half.size() - 1;
@@ -444,7 +512,7 @@ LogContents parseLog(std::string_view bytes) { return Parser(bytes).run(); }
 std::optional<std::pair<int, int>> readFinishers(const std::vector<std::string>& items) {
   std::vector<std::string> parts;
   for (const std::string& item : items) {
-    const std::string half = console::toHalfWidth(item);
+    const std::string half = halfWidth(item);
     size_t start = 0;
     while (true) {
       const size_t dash = half.find('-', start);

@@ -1,8 +1,10 @@
 #include "report/commands.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -86,15 +88,23 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv) {
 std::string readLogBytes(const std::string& path) {
   try {
     racelog::LockedLog lock(path, O_RDONLY);
-    std::string bytes;
-    char buffer[1 << 16];
+    // Read straight into a block of the file's size, so the log is in memory
+    // once and never copied to a larger block.
+    struct stat status {};
+    const size_t expected = ::fstat(lock.fd(), &status) == 0 && S_ISREG(status.st_mode)
+                                ? static_cast<size_t>(status.st_size)
+                                : 0;
+    std::string bytes(expected + 1, '\0');
+    size_t used = 0;
     while (true) {
-      const ssize_t n = ::read(lock.fd(), buffer, sizeof buffer);
+      if (used == bytes.size()) bytes.resize(std::max<size_t>(bytes.size() * 2, 1 << 16));
+      const ssize_t n = ::read(lock.fd(), bytes.data() + used, bytes.size() - used);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) throw std::system_error(errno, std::generic_category(), path);
       if (n == 0) break;
-      bytes.append(buffer, static_cast<size_t>(n));
+      used += static_cast<size_t>(n);
     }
+    bytes.resize(used);
     return bytes;
   } catch (const std::system_error& failure) {
     throw racelog::RewriteFailure("cannot read the log " + path + ": " +
@@ -111,6 +121,8 @@ int runReport(const CommandLine& command, std::FILE* out, std::FILE* err) {
     return kFailed;
   }
   const racelog::LogContents contents = racelog::parseLog(bytes);
+  // The records hold their own texts: the bytes can go before the report.
+  std::string().swap(bytes);
   const Report report = buildReport(contents);
   const std::string text = command.csv ? formatCsv(report) : formatReport(report, contents);
   if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {

@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <map>
 
@@ -17,40 +18,72 @@ using racelog::Settlement;
 
 std::string yen(Yen value) { return std::to_string(value); }
 
-int columns(const std::string& text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return console::textWidth(text);
-  }
-  return static_cast<int>(text.size());
-}
-
 // A table whose columns line up on a terminal: widths by the screen's rule.
+// The cells are kept one after another in one block, with their widths, so
+// a table of many rows costs little more than its text.
 class Table {
  public:
-  explicit Table(std::vector<bool> rightAligned) : right_(std::move(rightAligned)) {}
-  void add(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
-  std::string text() const {
-    std::vector<int> widths(right_.size(), 0);
-    for (const auto& row : rows_) {
-      for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], columns(row[c]));
+  explicit Table(std::vector<bool> rightAligned)
+      : right_(std::move(rightAligned)), widths_(right_.size(), 0) {}
+
+  void add(std::initializer_list<std::string_view> row) {
+    size_t c = 0;
+    for (std::string_view cell : row) {
+      const int width = columns(cell);
+      widths_[c] = std::max(widths_[c], width);
+      text_ += cell;
+      cells_.push_back({static_cast<std::uint32_t>(cell.size()), width});
+      ++c;
     }
-    std::string out;
-    for (const auto& row : rows_) {
-      std::string line;
-      for (size_t c = 0; c < row.size(); ++c) {
-        const std::string pad(static_cast<size_t>(widths[c] - columns(row[c])), ' ');
-        if (c > 0) line += "  ";
-        line += right_[c] ? pad + row[c] : row[c] + pad;
+    rowEnds_.push_back(cells_.size());
+  }
+
+  // Room for rows of about bytesPerRow.
+  void reserve(size_t rows, size_t bytesPerRow) {
+    text_.reserve(rows * bytesPerRow);
+    cells_.reserve(rows * right_.size());
+    rowEnds_.reserve(rows);
+  }
+
+  void appendTo(std::string& out) const {
+    size_t lineBytes = 1;
+    for (int w : widths_) lineBytes += static_cast<size_t>(w) + 2;
+    out.reserve(out.size() + text_.size() + rowEnds_.size() * lineBytes);
+    size_t cell = 0;
+    size_t from = 0;
+    for (size_t rowEnd : rowEnds_) {
+      const size_t lineStart = out.size();
+      for (size_t c = 0; cell < rowEnd; ++cell, ++c) {
+        const std::string_view text = std::string_view(text_).substr(from, cells_[cell].bytes);
+        from += cells_[cell].bytes;
+        const auto pad = static_cast<size_t>(widths_[c] - cells_[cell].width);
+        if (c > 0) out.append(2, ' ');
+        if (right_[c]) out.append(pad, ' ');
+        out += text;
+        if (!right_[c]) out.append(pad, ' ');
       }
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      out += line + "\n";
+      while (out.size() > lineStart && out.back() == ' ') out.pop_back();
+      out += '\n';
     }
-    return out;
   }
 
  private:
+  static int columns(std::string_view text) {
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) >= 0x80) return console::textWidth(text);
+    }
+    return static_cast<int>(text.size());
+  }
+
+  struct Cell {
+    std::uint32_t bytes;  // its length in text_, after the cell before
+    std::int32_t width;
+  };
   std::vector<bool> right_;
-  std::vector<std::vector<std::string>> rows_;
+  std::vector<int> widths_;
+  std::string text_;
+  std::vector<Cell> cells_;
+  std::vector<size_t> rowEnds_;  // one past each row's last cell
 };
 
 }  // namespace
@@ -76,14 +109,17 @@ std::string hitText(const Settlement& s) {
   return s.hits > 0 ? "的中" : "外れ";
 }
 
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
+void appendCsvField(std::string& out, const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
   for (char c : text) {
     if (c == '"') out += '"';
     out += c;
   }
-  return out + "\"";
+  out += '"';
 }
 
 void addTotalsTable(std::string& out, const std::string& heading, const std::vector<Group>& groups) {
@@ -95,7 +131,7 @@ void addTotalsTable(std::string& out, const std::string& heading, const std::vec
                std::to_string(t.hits), percentText(t.hits, t.tickets), yen(t.stake), yen(t.returned),
                percentText(t.returned, t.stake), yen(t.balance())});
   }
-  out += table.text();
+  table.appendTo(out);
 }
 
 }  // namespace
@@ -180,6 +216,7 @@ Report buildReport(const racelog::LogContents& contents) {
 std::string formatReport(const Report& report, const racelog::LogContents& contents) {
   std::string out;
   Table rows({true, false, true, false, true, false, false, false, true, true});
+  rows.reserve(report.records.size() + 1, 64);
   rows.add({"番号", "日付", "R", "クラス", "連対率", "買い目", "結果", "的中", "配当", "収支"});
   std::vector<std::string> notes;
   for (size_t k = 0; k < report.records.size(); ++k) {
@@ -201,7 +238,7 @@ std::string formatReport(const Report& report, const racelog::LogContents& conte
               r.pairs.empty() ? "(予想なし)" : pairsText(r), resultText(r), s ? hitText(*s) : "",
               r.outcome ? yen(r.outcome->payout) : "", balance});
   }
-  out += rows.text();
+  rows.appendTo(out);
   for (const racelog::StrayLine& stray : contents.strayLines) {
     notes.push_back(std::to_string(stray.number) + "行目: 記録の外の行: " + stray.text);
   }
@@ -224,7 +261,7 @@ std::string formatReport(const Report& report, const racelog::LogContents& conte
   totals.add({"払戻", yen(t.returned) + "円"});
   totals.add({"回収率", percentText(t.returned, t.stake)});
   totals.add({"収支", yen(t.balance()) + "円"});
-  out += totals.text();
+  totals.appendTo(out);
 
   out += "\n連対率の約束と実際\n";
   Table rates({false, true, true, true, true});
@@ -234,7 +271,7 @@ std::string formatReport(const Report& report, const racelog::LogContents& conte
                std::to_string(rate.hitRaces),
                rate.promised ? percentText(rate.hitRaces, rate.withResult) : "-"});
   }
-  out += rates.text();
+  rates.appendTo(out);
 
   out += "\nクラス別\n";
   addTotalsTable(out, "クラス", report.byClass);
@@ -246,10 +283,12 @@ std::string formatReport(const Report& report, const racelog::LogContents& conte
 std::string formatCsv(const Report& report) {
   std::string out =
       "record,date,race,class,rate,pairs,first,second,hit,payout,tickets,hits,stake,return,balance,status\r\n";
+  out.reserve(out.size() + report.records.size() * 96);
+  std::vector<std::string> f(16);
   for (size_t k = 0; k < report.records.size(); ++k) {
     const LogRecord& r = *report.records[k];
     const auto& s = report.settlements[k];
-    std::vector<std::string> f(16);
+    for (std::string& field : f) field.clear();
     f[0] = std::to_string(r.number);
     f[1] = r.date;
     if (!r.readable) {
@@ -274,7 +313,10 @@ std::string formatCsv(const Report& report) {
       }
       f[15] = s ? "result" : r.resultState == ResultState::Partial ? "partial" : "open";
     }
-    for (size_t c = 0; c < f.size(); ++c) out += (c > 0 ? "," : "") + csvField(f[c]);
+    for (size_t c = 0; c < f.size(); ++c) {
+      if (c > 0) out += ',';
+      appendCsvField(out, f[c]);
+    }
     out += "\r\n";
   }
   return out;
