@@ -56,6 +56,8 @@ void Screen::clearGraphics() {
 // them come in order, the plane is what it was and no dot is touched. The
 // versions grow as the clear and the drawing would make them grow.
 void Screen::clearPlane() {
+  // Held back with nothing drawn again, the plane shows empty already.
+  if (redrawing_ && redrawn_ == 0) return;
   if (redrawing_) finishClear();
   // Boxes held back repeat drawn_ and changed no dot: the clear drops them.
   heldBack_.clear();
@@ -491,7 +493,6 @@ void Screen::blankRow(int row) {
 }
 
 CellLook Screen::look(int row, int col) const {
-  settlePlane();
   const Cell& c = cell(row, col);
   CellLook out;
   if (c.kind == CellKind::Trail) {

@@ -111,14 +111,14 @@ class Screen {
   CellPlane cellPlane(int row, int col) const;
   // Grows whenever a dot of the plane changes.
   std::uint64_t planeVersion() const {
-    settlePlane();
+    settleVersions();
     return planeVersion_;
   }
   // The row as UTF-8: a two-column character once, trailing blanks removed.
   std::string rowText(int row) const;
   // Grows whenever anything visible changes, so front ends repaint only then.
   std::uint64_t version() const {
-    settlePlane();
+    settleVersions();
     return version_;
   }
 
@@ -148,6 +148,12 @@ class Screen {
   // plane calls it first, so what they see is the plane with all boxes.
   void settlePlane() const {
     if (redrawing_) finishClear();
+    if (!heldBack_.empty()) applyHeldBack();
+  }
+  // A clear held back with nothing drawn again yet has counted in the
+  // versions already: they are read without carrying it out.
+  void settleVersions() const {
+    if (redrawing_ && redrawn_ > 0) finishClear();
     if (!heldBack_.empty()) applyHeldBack();
   }
   void applyHeldBack() const;

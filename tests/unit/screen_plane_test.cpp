@@ -166,11 +166,16 @@ TEST(ScreenPlane, ClearedAndDrawnAgainShowsWhatDrawingEveryDotShows) {
     const size_t drawn = pick(0, 1) == 0 ? again.size() : static_cast<size_t>(pick(0, static_cast<int>(again.size())));
     const size_t readAt = static_cast<size_t>(pick(0, static_cast<int>(again.size()) + 3));
     for (size_t i = 0; i < drawn; ++i) {
-      if (i == readAt) {
+      if (i == readAt && pick(0, 1) == 0) {
         const int x = pick(0, Screen::kWidth - 1), y = pick(0, Screen::kHeight - 1);
         EXPECT_EQ(screen.dot({x, y}), plain.dot(x, y));
       }
+      const PlainPlane previous = plain;
+      const std::uint64_t version = i == readAt ? screen.version() : 0;
       draw(again[i]);
+      if (i == readAt && plain.differsFrom(previous)) {
+        EXPECT_GT(screen.version(), version);
+      }
     }
     if (pick(0, 2) == 0) draw(anyBox());
     if (hadInk) {
