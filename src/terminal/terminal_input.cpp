@@ -76,8 +76,14 @@ bool TerminalInput::keyWaiting() {
   do {
     ready = ::poll(&input, 1, 0);
   } while (ready < 0 && errno == EINTR);
-  // A hang-up or an error is left to next(), which reports it.
-  if (ready <= 0 || (input.revents & POLLIN) == 0 || !takeBytes()) return false;
+  // A hang-up or an error is left to next(), which reports it: the end of
+  // the input stays where it is and is found again there.
+  if (ready <= 0 || (input.revents & POLLIN) == 0) return false;
+  try {
+    if (!takeBytes()) return false;
+  } catch (const console::InputEnded&) {
+    return false;
+  }
   ahead_ = decoder_.next(false);
   return ahead_.has_value();
 }
