@@ -51,16 +51,60 @@ void Screen::clearGraphics() {
 }
 
 // Only the rectangle that holds ink is looked at: clearing an empty plane
-// costs nothing.
+// costs nothing. A clear followed by the same boxes again (a screen drawn
+// anew over its own picture) is held back while the boxes come: if all of
+// them come in order, the plane is what it was and no dot is touched. The
+// versions grow as the clear and the drawing would make them grow.
 void Screen::clearPlane() {
+  // Held back with nothing drawn again, the plane shows empty already.
+  if (redrawing_ && redrawn_ == 0) return;
+  if (redrawing_) finishClear();
+  // Boxes held back repeat drawn_ and changed no dot: the clear drops them.
+  heldBack_.clear();
+  if (inkX1_ > inkX2_) {
+    drawn_.clear();
+    drawnFromEmpty_ = true;
+    return;
+  }
+  if (drawnFromEmpty_ && knownInk()) {
+    ++version_;
+    ++planeVersion_;
+    redrawing_ = true;
+    redrawn_ = 0;
+    return;
+  }
+  clearDots();
+}
+
+void Screen::clearDots() const {
   heldBack_.clear();
   drawn_.clear();
+  drawnFromEmpty_ = true;
   if (inkX1_ > inkX2_) return;
   if (fillDots(inkX1_, inkY1_, inkX2_, inkY2_, 0)) ++version_;
   inkX1_ = kWidth;
   inkY1_ = kHeight;
   inkX2_ = -1;
   inkY2_ = -1;
+}
+
+// Looked for where a box not 0 is seen at its middle or a corner.
+bool Screen::knownInk() const {
+  for (const PlaneBox& box : drawn_) {
+    if (box.colour == 0) continue;
+    const Dot probes[] = {{(box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2}, {box.x1, box.y1}, {box.x2, box.y2}};
+    for (const Dot& d : probes) {
+      if (plane_[static_cast<size_t>(d.y * kWidth + d.x)] != 0) return true;
+    }
+  }
+  return false;
+}
+
+void Screen::finishClear() const {
+  redrawing_ = false;
+  std::vector<PlaneBox> again(drawn_.begin(), drawn_.begin() + static_cast<std::ptrdiff_t>(redrawn_));
+  clearDots();
+  for (const PlaneBox& box : again) applyBox(box);
 }
 
 void Screen::moveCursor(int row, int col) {
@@ -142,6 +186,18 @@ void Screen::frameBox(Dot from, Dot to, int colour) {
 // off (then the held-back boxes are applied after all).
 void Screen::drawBox(const PlaneBox& box) {
   assert(box.x1 >= 0 && box.x2 < kWidth && box.y1 >= 0 && box.y2 < kHeight);
+  if (redrawing_) {
+    if (drawn_[redrawn_] == box) {
+      if (++redrawn_ == drawn_.size()) {
+        // The picture is whole again, as the drawing would have made it.
+        redrawing_ = false;
+        ++version_;
+        ++planeVersion_;
+      }
+      return;
+    }
+    finishClear();
+  }
   if (!heldBack_.empty()) {
     const size_t next = repeatFrom_ + heldBack_.size();
     if (drawn_[next] == box) {
@@ -187,7 +243,10 @@ void Screen::applyBox(const PlaneBox& box) const {
     inkX2_ = std::max(inkX2_, box.x2);
     inkY2_ = std::max(inkY2_, box.y2);
   }
-  if (drawn_.size() == kRememberedBoxes) drawn_.erase(drawn_.begin());
+  if (drawn_.size() == kRememberedBoxes) {
+    drawn_.erase(drawn_.begin());
+    drawnFromEmpty_ = false;
+  }
   drawn_.push_back(box);
 }
 
@@ -197,23 +256,29 @@ bool Screen::fillDots(int x1, int y1, int x2, int y2, std::uint8_t colour) const
   std::array<std::uint8_t, kWidth> same;
   same.fill(colour);
   const auto length = static_cast<size_t>(x2 - x1 + 1);
-  bool changed = false;
+  int firstChanged = y2 + 1;
+  int lastChanged = y1 - 1;
   for (int y = y1; y <= y2; ++y) {
     std::uint8_t* const first = plane_.data() + static_cast<size_t>(y * kWidth + x1);
     if (std::memcmp(first, same.data(), length) == 0) continue;
     std::memset(first, colour, length);
-    markPlaneRow(x1, x2, y);
-    changed = true;
+    firstChanged = std::min(firstChanged, y);
+    lastChanged = y;
   }
-  if (changed) ++planeVersion_;
-  return changed;
+  if (firstChanged > lastChanged) return false;
+  markPlaneCells(x1, firstChanged, x2, lastChanged);
+  ++planeVersion_;
+  return true;
 }
 
-void Screen::markPlaneRow(int x1, int x2, int y) const {
-  const auto from = static_cast<size_t>((y / kCellHeight) * kCols + x1 / kCellWidth);
-  const auto to = static_cast<size_t>((y / kCellHeight) * kCols + x2 / kCellWidth);
-  std::fill(planeStale_.begin() + static_cast<std::ptrdiff_t>(from),
-            planeStale_.begin() + static_cast<std::ptrdiff_t>(to) + 1, std::uint8_t{1});
+// Marking a cell that kept its dots only costs it a count.
+void Screen::markPlaneCells(int x1, int y1, int x2, int y2) const {
+  for (int row = y1 / kCellHeight; row <= y2 / kCellHeight; ++row) {
+    const auto from = static_cast<size_t>(row * kCols + x1 / kCellWidth);
+    const auto to = static_cast<size_t>(row * kCols + x2 / kCellWidth);
+    std::fill(planeStale_.begin() + static_cast<std::ptrdiff_t>(from),
+              planeStale_.begin() + static_cast<std::ptrdiff_t>(to) + 1, std::uint8_t{1});
+  }
 }
 
 CellPlane Screen::cellPlane(int row, int col) const {
@@ -428,7 +493,6 @@ void Screen::blankRow(int row) {
 }
 
 CellLook Screen::look(int row, int col) const {
-  settlePlane();
   const Cell& c = cell(row, col);
   CellLook out;
   if (c.kind == CellKind::Trail) {

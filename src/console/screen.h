@@ -102,20 +102,23 @@ class Screen {
   const Cell& cell(int row, int col) const;
   std::uint8_t dot(Dot at) const;
   // The kWidth dots of plane row y, for renderers that copy the plane whole.
-  const std::uint8_t* planeRow(int y) const { return &plane_[static_cast<size_t>(y * kWidth)]; }
+  const std::uint8_t* planeRow(int y) const {
+    settlePlane();
+    return &plane_[static_cast<size_t>(y * kWidth)];
+  }
   CellLook look(int row, int col) const;
   // Kept per cell and counted again only where a drawing changed dots.
   CellPlane cellPlane(int row, int col) const;
   // Grows whenever a dot of the plane changes.
   std::uint64_t planeVersion() const {
-    settlePlane();
+    settleVersions();
     return planeVersion_;
   }
   // The row as UTF-8: a two-column character once, trailing blanks removed.
   std::string rowText(int row) const;
   // Grows whenever anything visible changes, so front ends repaint only then.
   std::uint64_t version() const {
-    settlePlane();
+    settleVersions();
     return version_;
   }
 
@@ -144,13 +147,25 @@ class Screen {
   // Applies the boxes held back as a possible repeat; every reader of the
   // plane calls it first, so what they see is the plane with all boxes.
   void settlePlane() const {
+    if (redrawing_) finishClear();
+    if (!heldBack_.empty()) applyHeldBack();
+  }
+  // A clear held back with nothing drawn again yet has counted in the
+  // versions already: they are read without carrying it out.
+  void settleVersions() const {
+    if (redrawing_ && redrawn_ > 0) finishClear();
     if (!heldBack_.empty()) applyHeldBack();
   }
   void applyHeldBack() const;
+  // Clears the plane for real, then applies the boxes drawn again so far.
+  void finishClear() const;
+  void clearDots() const;
+  // A dot of the plane not 0 that the boxes drawn since it was empty leave.
+  bool knownInk() const;
   void applyBox(const PlaneBox& box) const;
   bool fillDots(int x1, int y1, int x2, int y2, std::uint8_t colour) const;
-  // The cells over dots x1..x2 of dot row y are to be counted again.
-  void markPlaneRow(int x1, int x2, int y) const;
+  // The cells over the dots x1..x2 of dot rows y1..y2 are to be counted again.
+  void markPlaneCells(int x1, int y1, int x2, int y2) const;
   CellPlane countPlane(int row, int col) const;
   Cell& at(int row, int col) { return cells_[static_cast<size_t>((row - 1) * kCols + col - 1)]; }
   const Cell& at(int row, int col) const {
@@ -184,6 +199,14 @@ class Screen {
   // same boxes again in the same order leaves the plane as it is.
   mutable std::vector<PlaneBox> heldBack_;
   mutable size_t repeatFrom_ = 0;
+  // drawn_ holds every box since the plane was last empty, so those boxes
+  // drawn on an empty plane make it as it is.
+  mutable bool drawnFromEmpty_ = true;
+  // A clear held back: the plane shows as empty with drawn_'s first
+  // redrawn_ boxes on it, while plane_ still holds all of drawn_. Drawing
+  // all of them again in order leaves the plane as it was before the clear.
+  mutable bool redrawing_ = false;
+  mutable size_t redrawn_ = 0;
   // The smallest rectangle holding every dot not 0 (empty: inkX1_ > inkX2_).
   mutable int inkX1_ = kWidth, inkY1_ = kHeight, inkX2_ = -1, inkY2_ = -1;
   // Each cell's CellPlane, valid where its stale flag is false.

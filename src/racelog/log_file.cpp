@@ -50,6 +50,7 @@ void LogFile::fail(int errorNumber, int recordFd, off_t recordStart) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   inRecord_ = false;
+  unsynced_ = false;
   record_.clear();
   throw LogFailure(failureMessageFor(errorNumber));
 }
@@ -74,7 +75,9 @@ void LogFile::open() {
 void LogFile::close() {
   if (fd_ < 0) return;
   assert(!inRecord_);
-  if (syncFails(fd_)) fail(errno);
+  // A file flushed since its last write is on the disk already.
+  if (unsynced_ && syncFails(fd_)) fail(errno);
+  unsynced_ = false;
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) {
@@ -128,7 +131,14 @@ void LogFile::endRecord() {
   }
   bytes += record_;
   writeRecord(fd, atPath.st_size, bytes);
-  if (flush_ == Flush::EveryRecord && syncFails(fd)) fail(errno, fd, atPath.st_size);
+  unsynced_ = true;
+  if (flush_ == Flush::EveryRecord) {
+    if (::fsync(fd) == 0) {
+      unsynced_ = false;
+    } else if (errno != EINVAL && errno != EROFS && errno != EINTR) {
+      fail(errno, fd, atPath.st_size);
+    }
+  }
   inRecord_ = false;
   record_.clear();
 }

@@ -68,6 +68,8 @@ class LogFile {
   Flush flush_;
   int fd_ = -1;
   bool inRecord_ = false;
+  // Bytes were written since the last flush to the disk.
+  bool unsynced_ = false;
   std::string record_;  // the record's CP932 bytes so far
 };
 

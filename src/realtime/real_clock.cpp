@@ -15,7 +15,11 @@ console::Nanos RealClock::now() {
 
 // One wait to the end; a signal cuts it short (then, while signals are
 // held, it goes on waiting for the rest).
+// A time already past needs no wait and so no blocking of the signals; a
+// wait that ran its full length ends without looking again.
 void RealClock::sleepUntil(console::Nanos time) {
+  throwIfSignalled();
+  if (time <= now()) return;
   for (;;) {
     const SignalsBlocked blocked;
     throwIfSignalled();
@@ -23,7 +27,7 @@ void RealClock::sleepUntil(console::Nanos time) {
     if (left <= console::Nanos::zero()) return;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
     const timespec pause{static_cast<time_t>(seconds.count()), static_cast<long>((left - seconds).count())};
-    blocked.poll(nullptr, 0, &pause);
+    if (blocked.poll(nullptr, 0, &pause) == 0 && now() >= time) return;
   }
 }
 

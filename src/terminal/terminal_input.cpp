@@ -50,6 +50,10 @@ bool TerminalInput::readSome(const realtime::SignalsBlocked& blocked, int ms) {
   }
   if (ready == 0) return false;
   if ((input.revents & POLLIN) == 0) throw console::InputEnded{};  // hung up
+  return takeBytes();
+}
+
+bool TerminalInput::takeBytes() {
   char buffer[256];
   const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
@@ -63,7 +67,37 @@ bool TerminalInput::readSome(const realtime::SignalsBlocked& blocked, int ms) {
   return true;
 }
 
+bool TerminalInput::keyWaiting() {
+  if (ahead_) return true;
+  ahead_ = decoder_.next(false);
+  if (ahead_) return true;
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&input, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  // A hang-up or an error is left to next(), which reports it: the end of
+  // the input stays where it is and is found again there.
+  if (ready <= 0 || (input.revents & POLLIN) == 0) return false;
+  try {
+    if (!takeBytes()) return false;
+  } catch (const console::InputEnded&) {
+    return false;
+  }
+  ahead_ = decoder_.next(false);
+  return ahead_.has_value();
+}
+
 std::optional<TerminalInput::Event> TerminalInput::next(int timeoutMs) {
+  // A key already decoded, with no signal to report first, needs no wait
+  // and so no blocking of the signals.
+  if (ahead_ && realtime::pendingSignal() == 0) {
+    if (takeStopRequest()) return Event{Event::Kind::StopRequested, {}};
+    if (takeResized()) return Event{Event::Kind::Resized, {}};
+    const console::Key key = *ahead_;
+    ahead_.reset();
+    return Event{Event::Kind::Key, key};
+  }
   const console::Nanos deadline = RealClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   for (;;) {
     // The flags are looked at with the signals blocked, so one that comes
@@ -72,6 +106,11 @@ std::optional<TerminalInput::Event> TerminalInput::next(int timeoutMs) {
     realtime::throwIfSignalled();
     if (takeStopRequest()) return Event{Event::Kind::StopRequested, {}};
     if (takeResized()) return Event{Event::Kind::Resized, {}};
+    if (ahead_) {
+      const console::Key key = *ahead_;
+      ahead_.reset();
+      return Event{Event::Kind::Key, key};
+    }
     if (std::optional<console::Key> key = decoder_.next(false)) return Event{Event::Kind::Key, *key};
     if (unfinished_ && RealClock::now() - unfinishedSince_ >= kEscapeDelay) {
       unfinished_ = false;

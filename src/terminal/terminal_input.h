@@ -24,13 +24,20 @@ class TerminalInput {
   // limit); nullopt when none came in time. Throws console::InputEnded when
   // the terminal has hung up, console::Interrupted on INT, TERM or HUP.
   std::optional<Event> next(int timeoutMs);
+  // Whether a whole key has been typed that next() would give at once,
+  // looking at the bytes waiting without any wait.
+  bool keyWaiting();
 
  private:
+  // Takes the bytes a read gives; false when there were none.
+  bool takeBytes();
   // Reads what comes within ms (negative: without limit); false when
   // nothing came.
   bool readSome(const realtime::SignalsBlocked& blocked, int ms);
 
   headless::KeyDecoder decoder_;
+  // A key decoded by keyWaiting, given by next() before any other.
+  std::optional<console::Key> ahead_;
   // Bytes were taken that may leave a sequence unfinished (a lone Escape
   // stays one once nothing follows within the escape delay).
   bool unfinished_ = false;

@@ -44,8 +44,19 @@ bool TerminalPlatform::fits() const {
 // nothing.
 void TerminalPlatform::present(const Screen& model) {
   lastModel_ = &model;
+  putOff_ = false;
   while (!fits()) waitUntilItFits();
+  if (input_.keyWaiting()) {
+    putOff_ = true;
+    return;
+  }
   painter_.paint(model);
+}
+
+void TerminalPlatform::paintPutOff() {
+  if (!putOff_) return;
+  putOff_ = false;
+  present(*lastModel_);
 }
 
 void TerminalPlatform::repaint() {
@@ -88,6 +99,11 @@ bool TerminalPlatform::handled(const TerminalInput::Event& event) {
 std::optional<console::Key> TerminalPlatform::readKey(int timeoutMs) {
   const console::Nanos deadline = now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   for (;;) {
+    // Whenever the wait below could wait, the screen is shown first.
+    if (putOff_ && !input_.keyWaiting()) {
+      putOff_ = false;
+      painter_.paint(*lastModel_);
+    }
     const int left = timeoutMs < 0 ? -1 : realtime::RealClock::msUntil(deadline);
     const std::optional<TerminalInput::Event> event = input_.next(left);
     if (!event) return std::nullopt;
@@ -98,7 +114,10 @@ std::optional<console::Key> TerminalPlatform::readKey(int timeoutMs) {
 console::Nanos TerminalPlatform::now() { return realtime::RealClock::now(); }
 
 // Keys typed meanwhile wait in the terminal's input queue.
-void TerminalPlatform::sleepUntil(console::Nanos time) { realtime::RealClock::sleepUntil(time); }
+void TerminalPlatform::sleepUntil(console::Nanos time) {
+  paintPutOff();
+  realtime::RealClock::sleepUntil(time);
+}
 
 console::Date TerminalPlatform::today() { return realtime::todayOr(date_); }
 
@@ -108,6 +127,10 @@ void TerminalPlatform::holdSignals(bool hold) { realtime::holdSignals(hold); }
 // each row where it stood (the farewell at row 12, column 25), on an
 // otherwise blank screen, with the shell's prompt below it.
 void TerminalPlatform::runEnded(const Screen& /*last*/, bool cameToItsEnd) {
+  if (putOff_) {
+    putOff_ = false;
+    painter_.paint(*lastModel_);
+  }
   const std::vector<std::string> rows = painter_.shownRows();
   const bool reprint = cameToItsEnd && session_.usesAlternateScreen();
   std::string text = reprint && session_.caps().clear != nullptr ? session_.caps().clear : "";

@@ -62,6 +62,8 @@ class TerminalPlatform final : public console::Platform {
   // Handles a terminal event; true when it was one.
   bool handled(const TerminalInput::Event& event);
   void repaint();
+  // Paints a present put off because a key was waiting.
+  void paintPutOff();
 
   std::optional<console::Date> date_;
   StderrAside stderrAside_;
@@ -72,6 +74,9 @@ class TerminalPlatform final : public console::Platform {
   TerminalInput input_;
   TerminalSize size_;
   const console::Screen* lastModel_ = nullptr;
+  // A present with a key already typed is put off: that key changes the
+  // screen before anyone could see it. It is painted before any wait.
+  bool putOff_ = false;
 };
 
 }  // namespace kelvora::terminal

@@ -124,5 +124,68 @@ TEST(ScreenPlane, BoxesRepeatedOrNotShowWhatDrawingEveryDotShows) {
   expectSamePlane(screen, plain);
 }
 
+// A clear and then the same boxes again, as a screen drawn anew over its own
+// picture: whole, breaking off, with other boxes after, read in the middle.
+TEST(ScreenPlane, ClearedAndDrawnAgainShowsWhatDrawingEveryDotShows) {
+  std::mt19937 random(20240612);
+  auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const int colours[] = {0, 3, 7, 11};
+  Screen screen;
+  PlainPlane plain;
+  std::vector<Box> sinceEmpty;
+  auto draw = [&](const Box& b) {
+    if (b.frame) {
+      screen.frameBox(b.from, b.to, b.colour);
+    } else {
+      screen.fillBox(b.from, b.to, b.colour);
+    }
+    plain.draw(b);
+    sinceEmpty.push_back(b);
+  };
+  auto anyBox = [&] {
+    const Dot a{pick(0, 639), pick(0, 399)}, b{pick(0, 639), pick(0, 399)};
+    return Box{pick(0, 3) == 0, a, b, colours[pick(0, 3)]};
+  };
+  for (int step = 0; step < 300; ++step) {
+    const int what = pick(0, 5);
+    if (what <= 2 || sinceEmpty.empty()) {
+      draw(anyBox());
+      continue;
+    }
+    if (what == 5) {
+      expectSamePlane(screen, plain);
+      continue;
+    }
+    const std::vector<Box> again = sinceEmpty;
+    const bool hadInk = PlainPlane().differsFrom(plain);
+    const std::uint64_t before = screen.version();
+    const std::uint64_t planeBefore = screen.planeVersion();
+    screen.clearPlane();
+    plain.clear();
+    sinceEmpty.clear();
+    const size_t drawn = pick(0, 1) == 0 ? again.size() : static_cast<size_t>(pick(0, static_cast<int>(again.size())));
+    const size_t readAt = static_cast<size_t>(pick(0, static_cast<int>(again.size()) + 3));
+    for (size_t i = 0; i < drawn; ++i) {
+      if (i == readAt && pick(0, 1) == 0) {
+        const int x = pick(0, Screen::kWidth - 1), y = pick(0, Screen::kHeight - 1);
+        EXPECT_EQ(screen.dot({x, y}), plain.dot(x, y));
+      }
+      const PlainPlane previous = plain;
+      const std::uint64_t version = i == readAt ? screen.version() : 0;
+      draw(again[i]);
+      if (i == readAt && plain.differsFrom(previous)) {
+        EXPECT_GT(screen.version(), version);
+      }
+    }
+    if (pick(0, 2) == 0) draw(anyBox());
+    if (hadInk) {
+      EXPECT_GT(screen.version(), before);
+      EXPECT_GT(screen.planeVersion(), planeBefore);
+    }
+    if (what == 4) expectSamePlane(screen, plain);
+  }
+  expectSamePlane(screen, plain);
+}
+
 }  // namespace
 }  // namespace kelvora::console
