@@ -144,7 +144,9 @@ bool confirmOutcome(console::Console& con, const LogRecord& record, const RaceOu
   con.printText("結果 " + outcomeText(outcome), LineEnd::End);
   std::string marks;
   for (const racelog::BetPairText& pair : record.pairs) {
-    if (racelog::hits(pair, outcome)) marks += (marks.empty() ? "" : " ") + console::toHalfWidth(pair.text);
+    if (!racelog::hits(pair, outcome)) continue;
+    if (!marks.empty()) marks.push_back(' ');
+    marks.append(console::toHalfWidth(pair.text));
   }
   con.moveCursor(11, 20);
   con.printText(s.tickets == 0 ? "買い目なし" : s.hits > 0 ? "的中 " + marks : "外れ", LineEnd::End);
