@@ -3,6 +3,8 @@
 #include <charconv>
 #include <ctime>
 
+#include "console/console.h"
+
 namespace kelvora::app {
 
 const char* const kUsage =
@@ -27,23 +29,6 @@ const char* const kUsage =
     "\n"
     "The race log KELVORA4.DAT is written in the current directory.\n";
 
-std::optional<console::Date> parseDate(const std::string& text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  auto field = [&](size_t from, size_t length) {
-    int value = -1;
-    const char* begin = text.data() + from;
-    const auto [end, error] = std::from_chars(begin, begin + length, value);
-    return error == std::errc{} && end == begin + length ? value : -1;
-  };
-  const console::Date date{field(0, 4), field(5, 2), field(8, 2)};
-  if (date.year < 0 || date.month < 1 || date.month > 12 || date.day < 1) return std::nullopt;
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
-  const int days = date.month == 2 && !leap ? 28 : kDays[date.month - 1];
-  if (date.day > days) return std::nullopt;
-  return date;
-}
-
 ParsedOptions parseOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   Options& o = parsed.options;
@@ -64,7 +49,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     } else if (arg == "--date") {
       const auto text = value();
       if (!text) return fail("--date needs a date (YYYY-MM-DD)");
-      o.date = parseDate(*text);
+      o.date = console::parseDate(*text);
       if (!o.date) return fail("--date: not a date of the form YYYY-MM-DD: " + *text);
     } else if (arg == "--screen" || arg == "--tones") {
       const auto text = value();

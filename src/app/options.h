@@ -32,7 +32,6 @@ struct ParsedOptions {
 };
 
 ParsedOptions parseOptions(int argc, const char* const* argv);
-std::optional<console::Date> parseDate(const std::string& text);
 extern const char* const kUsage;
 
 }  // namespace kelvora::app

@@ -84,7 +84,7 @@ std::optional<PredictOptions> parseArguments(int argc, const char* const* argv, 
       o.logGiven = true;
     } else if (arg == "--date") {
       const auto date = value();
-      if (!date || !isRaceDate(*date)) return refuse("--date needs a date of the form YYYY-MM-DD");
+      if (!date || !console::parseDate(*date)) return refuse("--date needs a date of the form YYYY-MM-DD");
       o.today = *date;
     } else if (arg.starts_with("-") && arg != "-") {
       return refuse("unknown option: " + arg);

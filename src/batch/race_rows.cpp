@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "console/console.h"
 #include "console/number_parse.h"
 #include "console/number_text.h"
 #include "form/past_race_entry.h"
@@ -87,24 +88,6 @@ std::optional<ColumnMap> ColumnMap::fromHeader(const std::vector<std::string>& n
     }
   }
   return map;
-}
-
-bool isRaceDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  int parts[3] = {0, 0, 0};
-  const size_t starts[3] = {0, 5, 8};
-  const size_t lengths[3] = {4, 2, 2};
-  for (int p = 0; p < 3; ++p) {
-    for (size_t i = starts[p]; i < starts[p] + lengths[p]; ++i) {
-      if (text[i] < '0' || text[i] > '9') return false;
-      parts[p] = parts[p] * 10 + (text[i] - '0');
-    }
-  }
-  const int year = parts[0], month = parts[1], day = parts[2];
-  if (month < 1 || month > 12 || day < 1) return false;
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= (month == 2 && !leap ? 28 : kDays[month - 1]);
 }
 
 std::string_view RaceAssembler::field(const CsvRow& row, Column c) const {
@@ -204,7 +187,7 @@ void RaceAssembler::readRaceColumns(const CsvRow& row) {
   };
 
   const std::string_view date = trimmed(field(row, Column::Date));
-  const bool dateValid = date.empty() || isRaceDate(date);
+  const bool dateValid = date.empty() || console::parseDate(date).has_value();
   if (dateValid) {
     current_.input.date = std::string(date);
   } else {

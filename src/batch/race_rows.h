@@ -76,9 +76,6 @@ class ColumnMap {
   size_t width_ = 0;
 };
 
-// A date of the form YYYY-MM-DD that the calendar has.
-bool isRaceDate(std::string_view text);
-
 // Rows go in one at a time; a race comes out when the row after its last one
 // (or the end of the file) shows that it is complete.
 class RaceAssembler {

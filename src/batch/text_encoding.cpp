@@ -1,8 +1,6 @@
 #include "batch/text_encoding.h"
 
-#include <iconv.h>
-
-#include <stdexcept>
+#include "console/cp932.h"
 
 namespace kelvora::batch {
 
@@ -39,43 +37,12 @@ void Utf8Validator::feed(std::string_view bytes) {
   }
 }
 
-namespace {
-
-class Cp932Decoder {
- public:
-  Cp932Decoder() : cd_(iconv_open("UTF-8", "CP932")) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::logic_error("iconv has no CP932 converter");
-  }
-  ~Cp932Decoder() { iconv_close(cd_); }
-  Cp932Decoder(const Cp932Decoder&) = delete;
-  Cp932Decoder& operator=(const Cp932Decoder&) = delete;
-
-  std::optional<std::string> decode(std::string_view bytes) {
-    // A CP932 character of one or two bytes takes at most three in UTF-8.
-    std::string out(bytes.size() * 3 + 4, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char* to = out.data();
-    size_t outLeft = out.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &in, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return out;
-  }
-
- private:
-  iconv_t cd_;
-};
-
-}  // namespace
-
 std::optional<std::string> cp932ToUtf8(std::string_view bytes) {
   // Plain ASCII reads the same in both encodings.
   bool ascii = true;
   for (const char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   if (ascii) return std::string(bytes);
-  static Cp932Decoder decoder;
-  return decoder.decode(bytes);
+  return console::decodeCp932(bytes);
 }
 
 }  // namespace kelvora::batch

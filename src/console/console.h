@@ -2,6 +2,7 @@
 // the number reader, tones, the date, and the fatal stop.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,5 +85,7 @@ class SignalHold {
 };
 
 std::string formatDate(const Date& date);
+// YYYY-MM-DD, a real day of the calendar; nullopt for anything else.
+std::optional<Date> parseDate(std::string_view text);
 
 }  // namespace kelvora::console

@@ -1,18 +1,16 @@
-#include "console/text_width.h"
 #include "racelog/log_reader.h"
-
-#include <iconv.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <stdexcept>
 #include <unordered_map>
 
 #include "console/console.h"
+#include "console/cp932.h"
 #include "console/number_parse.h"
+#include "console/text_width.h"
 #include "racelog/cp932.h"
 
 namespace kelvora::racelog {
@@ -21,13 +19,6 @@ namespace {
 // CP932 bytes to UTF-8; nullopt for bytes that are not CP932.
 class Decoder {
  public:
-  Decoder() : cd_(iconv_open("UTF-8", "CP932")) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::logic_error("iconv has no CP932 converter");
-  }
-  ~Decoder() { iconv_close(cd_); }
-  Decoder(const Decoder&) = delete;
-  Decoder& operator=(const Decoder&) = delete;
-
   std::optional<std::string> decode(std::string_view bytes) {
     size_t ascii = 0;
     while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
@@ -57,25 +48,13 @@ class Decoder {
   static constexpr size_t kRememberedBytes = 32;
   static constexpr size_t kRememberedTexts = 4096;
 
-  std::optional<std::string> convert(std::string_view bytes) {
-    // A character is at most two bytes in CP932 and three in UTF-8.
-    if (scratch_.size() < bytes.size() * 3 + 4) scratch_.resize(bytes.size() * 3 + 4);
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char* to = scratch_.data();
-    size_t outLeft = scratch_.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &in, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
-    return std::string(scratch_.data(), scratch_.size() - outLeft);
-  }
+  std::optional<std::string> convert(std::string_view bytes) { return console::decodeCp932(bytes); }
 
   struct TextHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
-  iconv_t cd_;
-  std::string scratch_;
   std::unordered_map<std::string, std::optional<std::string>, TextHash, std::equal_to<>> known_;
 };
 

@@ -157,8 +157,9 @@ void WindowPlatform::upload() {
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), Screen::kWidth * 4);
 }
 
-// The frame at the largest whole scale that fits, centred on black.
-void WindowPlatform::draw() {
+// The frame at the largest whole scale that fits, centred on black; not yet
+// presented.
+void WindowPlatform::compose() {
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -168,18 +169,17 @@ void WindowPlatform::draw() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+}
+
+void WindowPlatform::draw() {
+  compose();
   SDL_RenderPresent(renderer_);
 }
 
 std::vector<std::uint32_t> WindowPlatform::readPixels(int& width, int& height) {
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   std::vector<std::uint32_t> pixels(static_cast<size_t>(width * height));
-  const int scale = std::max(1, std::min(width / Screen::kWidth, height / Screen::kHeight));
-  const SDL_Rect target{(width - Screen::kWidth * scale) / 2, (height - Screen::kHeight * scale) / 2,
-                        Screen::kWidth * scale, Screen::kHeight * scale};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  compose();
   SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
   SDL_RenderPresent(renderer_);
   return pixels;

@@ -69,6 +69,7 @@ class WindowPlatform final : public console::Platform {
   void handle(const SDL_Event& event);
   void followBlink();
   void upload();
+  void compose();
   void draw();
   void savePicture();
   void toggleFullscreen();

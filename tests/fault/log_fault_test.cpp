@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "log_fixture.h"
 #include "race_script.h"
 #include "racelog/cp932.h"
 
@@ -52,22 +53,7 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string record(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += racelog::toCp932(line) + "\r\n";
-  return bytes;
-}
-
-const std::string kRecord = record({
-    "\"1996-03-10 11ﾚｰｽ 500万\"",
-    "\"馬　番\",1,2,3,4,5,6,7,8,9,10",
-    "\"指　数\",45,72,18,60,33,91,-4,27,52,8",
-    "\"買い目\",\" 6 - 2\",\" 6 - 4\",\" 6 - 9\",\" 6 - 1\",\" 2 - 4\"",
-    "\"連対率\",\"63%\"",
-    "\"結　果\"",
-    "\"配　当\"",
-    "\"収　支\"",
-});
+const std::string kRecord = logBytes(exampleRecord());
 constexpr int kEarlierRecords = 40;
 const std::string kRaceKeys = " " + raceKeys(exampleRace()) + "y";
 

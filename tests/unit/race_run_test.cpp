@@ -7,33 +7,17 @@
 #include <filesystem>
 
 #include "headless_runner.h"
+#include "log_fixture.h"
 #include "race_script.h"
 #include "racelog/cp932.h"
 
 namespace kelvora::test {
 namespace {
 
-std::string record(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += racelog::toCp932(line) + "\r\n";
-  return bytes;
-}
-
-const std::vector<std::string> kExampleRecord = {
-    "\"1996-03-10 11ﾚｰｽ 500万\"",
-    "\"馬　番\",1,2,3,4,5,6,7,8,9,10",
-    "\"指　数\",45,72,18,60,33,91,-4,27,52,8",
-    "\"買い目\",\" 6 - 2\",\" 6 - 4\",\" 6 - 9\",\" 6 - 1\",\" 2 - 4\"",
-    "\"連対率\",\"63%\"",
-    "\"結　果\"",
-    "\"配　当\"",
-    "\"収　支\"",
-};
-
 TEST(WholeRun, ExampleRaceWritesItsRecordByteForByteAndShowsThePrediction) {
   const HeadlessRun run = runHeadless(" " + raceKeys(exampleRace()) + "y" + "n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.log, record(kExampleRecord));
+  EXPECT_EQ(run.log, logBytes(exampleRecord()));
   // The farewell is all that is left on the screen.
   EXPECT_EQ(run.row(12), std::string(24, ' ') + "毎度御利用、ありがとうございました。");
   for (int r = 1; r <= 25; ++r) {
@@ -76,7 +60,7 @@ TEST(WholeRun, PredictionScreenShowsPairsAndRateAtTheirPlaces) {
   };
   EXPECT_EQ(screenDifferences(run, expected), "");
   // The record is complete on disk before the question is answered.
-  EXPECT_EQ(run.log, record(kExampleRecord));
+  EXPECT_EQ(run.log, logBytes(exampleRecord()));
 }
 
 TEST(WholeRun, NoPredictionShowsTheMessageAndWritesSevenLines) {
@@ -91,7 +75,7 @@ TEST(WholeRun, NoPredictionShowsTheMessageAndWritesSevenLines) {
   EXPECT_EQ(run.row(9), "");
   EXPECT_EQ(run.row(11), "");
   EXPECT_AT(run, 14, 35, "連対確率？％");
-  EXPECT_EQ(run.log, record({"\"1996-03-10 0ﾚｰｽ 500万\"", "\"馬　番\",1,2,3,4,5,6,7",
+  EXPECT_EQ(run.log, logBytes({"\"1996-03-10 0ﾚｰｽ 500万\"", "\"馬　番\",1,2,3,4,5,6,7",
                              "\"指　数\",0,0,0,0,0,0,0", "\"連対率\",\"?%\"", "\"結　果\"",
                              "\"配　当\"", "\"収　支\""}));
 }
@@ -105,7 +89,7 @@ TEST(WholeRun, SecondRaceStartsFromZeroAndAppendsItsRecord) {
       runHeadless(" " + raceKeys(exampleRace()) + "y" + "xq1\x1b\ry" + raceKeys(second) + "y" + "N",
                   {"--date", "2001-12-09"});
   EXPECT_EQ(run.status, 0);
-  std::vector<std::string> expected = kExampleRecord;
+  std::vector<std::string> expected = exampleRecord();
   expected[0] = "\"2001-12-09 11ﾚｰｽ 500万\"";
   // A runner count with a fraction leaves out the numbers and indices.
   for (const char* line : {"\"2001-12-09-5ﾚｰｽ ｵｰﾌﾟﾝ\"",
@@ -113,7 +97,7 @@ TEST(WholeRun, SecondRaceStartsFromZeroAndAppendsItsRecord) {
                            "\"連対率\",\"60%\"", "\"結　果\"", "\"配　当\"", "\"収　支\""}) {
     expected.push_back(line);
   }
-  EXPECT_EQ(run.log, record(expected));
+  EXPECT_EQ(run.log, logBytes(expected));
 }
 
 TEST(WholeRun, InputEndingAtTheTitleLeavesTheTitleAndNoLog) {
@@ -140,7 +124,7 @@ TEST(WholeRun, OldLogLinesStayAndTheRecordFollowsThem) {
                                       [](const std::filesystem::path& dir) {
                                         std::ofstream(dir / "KELVORA4.DAT", std::ios::binary) << "old\r\n";
                                       });
-  EXPECT_EQ(run.log, "old\r\n" + record(kExampleRecord));
+  EXPECT_EQ(run.log, "old\r\n" + logBytes(exampleRecord()));
 }
 
 struct FatalCase {
