@@ -14,8 +14,8 @@
 #include "raceflow/program.h"
 #include "render/palette.h"
 #include "report/results_screen.h"
-#include "terminal/terminal_platform.h"
 #include "sdlmodule/sdl_module.h"
+#include "terminal/terminal_platform.h"
 #include "window/window_front_end.h"
 
 namespace kelvora::app {
