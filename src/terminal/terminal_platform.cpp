@@ -1,5 +1,6 @@
 #include "terminal/terminal_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -46,11 +47,22 @@ void TerminalPlatform::present(const Screen& model) {
   lastModel_ = &model;
   putOff_ = false;
   while (!fits()) waitUntilItFits();
-  if (input_.keyWaiting()) {
+  if (keyTypedByNow()) {
     putOff_ = true;
     return;
   }
   painter_.paint(model);
+}
+
+void TerminalPlatform::catchUp() {
+  if (due_ > realtime::RealClock::now()) realtime::RealClock::sleepUntil(due_);
+}
+
+bool TerminalPlatform::keyTypedByNow() {
+  if (input_.keyWaiting()) return true;
+  if (due_ <= realtime::RealClock::now()) return false;
+  catchUp();
+  return input_.keyWaiting();
 }
 
 void TerminalPlatform::paintPutOff() {
@@ -68,6 +80,7 @@ void TerminalPlatform::waitUntilItFits() {
   char message[96];
   std::snprintf(message, sizeof message, "Kelvora needs an 80x25 terminal (this one is %dx%d)",
                 size_.cols, size_.rows);
+  catchUp();
   painter_.showMessage(message, size_.cols);
   // Keys typed at a screen that cannot be seen are dropped.
   for (;;) {
@@ -100,7 +113,8 @@ std::optional<console::Key> TerminalPlatform::readKey(int timeoutMs) {
   const console::Nanos deadline = now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   for (;;) {
     // Whenever the wait below could wait, the screen is shown first.
-    if (putOff_ && !input_.keyWaiting()) {
+    const bool typed = keyTypedByNow();
+    if (putOff_ && !typed) {
       putOff_ = false;
       painter_.paint(*lastModel_);
     }
@@ -111,12 +125,15 @@ std::optional<console::Key> TerminalPlatform::readKey(int timeoutMs) {
   }
 }
 
-console::Nanos TerminalPlatform::now() { return realtime::RealClock::now(); }
+console::Nanos TerminalPlatform::now() { return std::max(realtime::RealClock::now(), due_); }
 
-// Keys typed meanwhile wait in the terminal's input queue.
+// Keys typed meanwhile wait in the terminal's input queue. The wait itself
+// is put off (see due_); a signal that came already is taken here as the
+// wait would take it.
 void TerminalPlatform::sleepUntil(console::Nanos time) {
   paintPutOff();
-  realtime::RealClock::sleepUntil(time);
+  realtime::throwIfSignalled();
+  due_ = std::max(due_, time);
 }
 
 console::Date TerminalPlatform::today() { return realtime::todayOr(date_); }
@@ -127,6 +144,7 @@ void TerminalPlatform::holdSignals(bool hold) { realtime::holdSignals(hold); }
 // each row where it stood (the farewell at row 12, column 25), on an
 // otherwise blank screen, with the shell's prompt below it.
 void TerminalPlatform::runEnded(const Screen& /*last*/, bool cameToItsEnd) {
+  if (cameToItsEnd) catchUp();
   if (putOff_) {
     putOff_ = false;
     painter_.paint(*lastModel_);

@@ -3,6 +3,8 @@
 # over a whole 10-runner race typed at the title (schedstat's run time, and
 # utime+stime), and wake-ups (context switches) while idle for 10 s at the
 # title and at the another-race question. Medians over RUNS runs.
+# KEY_PAUSE=SECONDS sends the keys one at a time with that pause after
+# each, as a user types, instead of all at once.
 # Usage: tests/terminal/terminal_cost.sh [path/to/kelvora] [RUNS]
 set -eu
 bin=$(realpath "${1:-build/kelvora}")
@@ -93,7 +95,16 @@ for run in $(seq "$runs"); do
   t0=$(runtime "$pid"); k0=$(ticks "$pid")
   tmux -L "$sock" send-keys -t k -l " "
   waitfor 'Ver4.2'
-  tmux -L "$sock" send-keys -t k -l "$keys"
+  if [ -n "${KEY_PAUSE:-}" ]; then
+    rest=$(printf '%s' "$keys" | tr '\n' 'R')
+    while [ -n "$rest" ]; do
+      c=${rest%"${rest#?}"}; rest=${rest#?}
+      if [ "$c" = R ]; then tmux -L "$sock" send-keys -t k Enter; else tmux -L "$sock" send-keys -t k -l "$c"; fi
+      sleep "$KEY_PAUSE"
+    done
+  else
+    tmux -L "$sock" send-keys -t k -l "$keys"
+  fi
   waitfor '他のレース'
   t1=$(runtime "$pid"); k1=$(ticks "$pid")
   echo $(( (t1 - t0) / (nkeys + 1) )) >>"$dir/cpu"
