@@ -17,7 +17,9 @@ constexpr const char* kFatalKeyPrompt = "何かキーを押してください";
 
 }  // namespace
 
-Console::Console(Platform& platform) : platform_(platform), tones_(platform) {}
+Console::Console(Platform& platform) : platform_(platform), tones_(platform) {
+  screen_.setDeferred(platform.readsScreenOnlyAtEnd());
+}
 
 void Console::present() {
   if (screen_.version() == presented_) return;

@@ -65,6 +65,10 @@ class Platform {
   // takes effect at the first wait after the hold is let go. Front ends
   // without such signals ignore it.
   virtual void holdSignals(bool /*hold*/) {}
+  // A front end that shows nothing while the run goes and reads the screen
+  // only at its end (runEnded): the screen may then keep its drawing for
+  // later.
+  virtual bool readsScreenOnlyAtEnd() const { return false; }
 
   // The run is over, with the model as it was left. cameToItsEnd: the
   // program ended by itself (the farewell or a fatal stop) rather than being

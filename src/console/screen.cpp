@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <type_traits>
@@ -20,6 +21,10 @@ constexpr size_t kDecodedBytes = 4 * Screen::kCols;
 // How many of the latest boxes are remembered for recognising a repeat.
 constexpr size_t kRememberedBoxes = 16;
 
+// Drawing kept for later beyond these is carried out first.
+constexpr size_t kPendingPrints = 64;
+constexpr size_t kPendingBoxes = 64;
+
 bool isPlainBlank(const Cell& c) { return c.ch == U' ' && c.colour == 7 && c.kind == CellKind::Single; }
 
 }  // namespace
@@ -31,23 +36,142 @@ Screen::Screen()
       planeStale_(static_cast<size_t>(kRows * kCols), 0) {}
 
 void Screen::clearScreen() {
-  for (int row = 1; row <= kRows; ++row) blankRow(row);
+  if (deferred_) {
+    blankRowsLater(kAllRows);
+  } else {
+    for (int row = 1; row <= kRows; ++row) blankRow(row);
+  }
   clearPlane();
   row_ = 1;
   col_ = 1;
 }
 
 void Screen::clearText() {
-  for (int row = 1; row <= kTextRows; ++row) blankRow(row);
+  if (deferred_) {
+    blankRowsLater(kAllRows & ~rowBit(kRows));
+  } else {
+    for (int row = 1; row <= kTextRows; ++row) blankRow(row);
+  }
   row_ = 1;
   col_ = 1;
 }
 
 void Screen::clearGraphics() {
   clearPlane();
-  blankRow(kRows);
+  deferred_ ? blankRowsLater(rowBit(kRows)) : blankRow(kRows);
   row_ = 1;
   col_ = 1;
+}
+
+void Screen::setDeferred(bool deferred) {
+  if (!deferred) {
+    settleDeferredText();
+    settleDeferredPlane();
+  }
+  deferred_ = deferred;
+  mayShow_ = kAllRows;
+}
+
+// Only the rows that may show anything but blanks are looked at.
+void Screen::blankRowsLater(std::uint32_t rows) {
+  for (std::uint32_t left = rows & mayShow_; left != 0; left &= left - 1) {
+    const int row = std::countr_zero(left) + 1;
+    const std::uint32_t bit = rowBit(row);
+    PendingRow& p = pending_[static_cast<size_t>(row - 1)];
+    const bool blankAlready = (pendingRows_ & bit) != 0 ? p.blankFirst && p.prints.empty()
+                                                         : rowInk_[static_cast<size_t>(row - 1)].from >
+                                                               rowInk_[static_cast<size_t>(row - 1)].to;
+    mayShow_ &= ~bit;
+    if (blankAlready) continue;
+    p.blankFirst = true;
+    p.prints.clear();
+    p.bytes.clear();
+    pendingRows_ |= bit;
+    ++version_;
+  }
+}
+
+// Each row in turn: the prints of one row touch no other row.
+void Screen::applyPendingText() {
+  const int row = row_;
+  const int col = col_;
+  const int colour = colour_;
+  const std::uint32_t rows = pendingRows_;
+  pendingRows_ = 0;
+  for (int r = 1; r <= kRows; ++r) {
+    if ((rows & rowBit(r)) == 0) continue;
+    PendingRow& p = pending_[static_cast<size_t>(r - 1)];
+    if (p.blankFirst) blankRow(r);
+    for (const PendingPrint& print : p.prints) {
+      row_ = r;
+      col_ = print.col;
+      colour_ = print.colour;
+      printNow(std::string_view(p.bytes).substr(print.offset, print.length));
+    }
+    p.blankFirst = false;
+    p.prints.clear();
+    p.bytes.clear();
+  }
+  row_ = row;
+  col_ = col;
+  colour_ = colour;
+}
+
+bool Screen::printLater(std::string_view text) {
+  if (text.empty()) return true;  // prints nothing, moves nothing
+  if (col_ > kCols) return false;
+  const int columns = columnsOf(text);
+  if (columns <= 0 || col_ + columns - 1 > kCols) return false;
+  PendingRow& p = pending_[static_cast<size_t>(row_ - 1)];
+  if (p.prints.size() >= kPendingPrints) return false;
+  p.prints.push_back({static_cast<std::uint32_t>(p.bytes.size()), static_cast<std::uint16_t>(text.size()),
+                      static_cast<std::uint8_t>(col_), static_cast<std::uint8_t>(colour_)});
+  p.bytes.append(text);
+  pendingRows_ |= rowBit(row_);
+  mayShow_ |= rowBit(row_);
+  col_ += columns;
+  ++version_;
+  return true;
+}
+
+// ASCII, as every figure is, takes a column a byte; other texts are
+// measured once and remembered by where they lie, their bytes compared.
+int Screen::columnsOf(std::string_view text) {
+  size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  if (ascii == text.size()) return static_cast<int>(text.size());
+  if (text.size() > kDecodedBytes) return 0;
+  if (widths_.empty()) widths_.resize(kDecodedSlots);
+  const size_t slot =
+      ((reinterpret_cast<std::uintptr_t>(text.data()) >> 3) ^ (text.size() * 31)) & (kDecodedSlots - 1);
+  KnownWidth& known = widths_[slot];
+  if (known.data != text.data() || known.bytes != text) {
+    known.data = text.data();
+    known.bytes.assign(text);
+    known.columns = textWidth(text);
+  }
+  return known.columns;
+}
+
+void Screen::drawBoxLater(const PlaneBox& box) {
+  assert(box.x1 >= 0 && box.x2 < kWidth && box.y1 >= 0 && box.y2 < kHeight);
+  if (pendingBoxes_.size() >= kPendingBoxes) applyPendingPlane();
+  pendingBoxes_.push_back(box);
+  planePending_ = true;
+  ++version_;
+  ++planeVersion_;
+}
+
+void Screen::applyPendingPlane() {
+  planePending_ = false;
+  deferred_ = false;
+  if (planeClearPending_) {
+    planeClearPending_ = false;
+    clearPlane();
+  }
+  for (const PlaneBox& box : pendingBoxes_) drawBox(box);
+  pendingBoxes_.clear();
+  deferred_ = true;
 }
 
 // Only the rectangle that holds ink is looked at: clearing an empty plane
@@ -56,6 +180,14 @@ void Screen::clearGraphics() {
 // them come in order, the plane is what it was and no dot is touched. The
 // versions grow as the clear and the drawing would make them grow.
 void Screen::clearPlane() {
+  if (deferred_) {
+    pendingBoxes_.clear();
+    planeClearPending_ = true;
+    planePending_ = true;
+    ++version_;
+    ++planeVersion_;
+    return;
+  }
   // Held back with nothing drawn again, the plane shows empty already.
   if (redrawing_ && redrawn_ == 0) return;
   if (redrawing_) finishClear();
@@ -128,20 +260,31 @@ TextPos Screen::cursor() const { return {row_, std::min(col_, kCols)}; }
 
 const Cell& Screen::cell(int row, int col) const {
   assert(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
+  settleDeferredText();
   return at(row, col);
 }
 
 std::uint8_t Screen::dot(Dot d) const {
   assert(d.x >= 0 && d.x < kWidth && d.y >= 0 && d.y < kHeight);
+  settleDeferredPlane();
   settlePlane();
   return plane_[static_cast<size_t>(d.y * kWidth + d.x)];
 }
 
 void Screen::printText(std::string_view text, LineEnd end) {
+  if (!deferred_ || !printLater(text)) {
+    settleDeferredText();
+    printNow(text);
+  }
+  if (end == LineEnd::End) endLine();
+}
+
+// Cells written at once may show anything.
+void Screen::printNow(std::string_view text) {
+  mayShow_ = kAllRows;
   if (!printDecoded(text)) {
     for (size_t i = printRun(text, 0); i < text.size(); i = printRun(text, i)) putChar(decodeNext(text, i));
   }
-  if (end == LineEnd::End) endLine();
 }
 
 void Screen::printNumber(Figure value, LineEnd end) {
@@ -161,21 +304,28 @@ void Screen::printFormatted(std::string_view templ, Figure first, Figure second,
   printText(formatTemplate(templ, numbers), end);
 }
 
+// Blanks that fit in the row print as a text of blanks does.
 void Screen::printBlanks(int count) {
   if (count < 0) return;
+  static const std::string blanks(kCols, ' ');
+  if (deferred_ && printLater(std::string_view(blanks).substr(0, static_cast<size_t>(count % kCols)))) return;
+  settleDeferredText();
+  mayShow_ = kAllRows;
   for (int i = 0; i < count % kCols; ++i) putChar(U' ');
 }
 
 void Screen::fillBox(Dot from, Dot to, int colour) {
   assert(colour >= 0 && colour <= 15);
-  drawBox({false, std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
-           std::max(from.y, to.y), static_cast<std::uint8_t>(colour)});
+  const PlaneBox box{false, std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+                     std::max(from.y, to.y), static_cast<std::uint8_t>(colour)};
+  deferred_ ? drawBoxLater(box) : drawBox(box);
 }
 
 void Screen::frameBox(Dot from, Dot to, int colour) {
   assert(colour >= 0 && colour <= 15);
-  drawBox({true, std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
-           std::max(from.y, to.y), static_cast<std::uint8_t>(colour)});
+  const PlaneBox box{true, std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+                     std::max(from.y, to.y), static_cast<std::uint8_t>(colour)};
+  deferred_ ? drawBoxLater(box) : drawBox(box);
 }
 
 // Boxes only set dots, each box the same dots to one colour, so a run of
@@ -283,6 +433,7 @@ void Screen::markPlaneCells(int x1, int y1, int x2, int y2) const {
 
 CellPlane Screen::cellPlane(int row, int col) const {
   assert(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
+  settleDeferredPlane();
   settlePlane();
   const auto at = static_cast<size_t>((row - 1) * kCols + col - 1);
   if (planeStale_[at] != 0) {
@@ -472,6 +623,8 @@ void Screen::setCell(int row, int col, Cell cell) {
 }
 
 void Screen::scrollText() {
+  settleDeferredText();
+  mayShow_ = kAllRows;
   std::copy(cells_.begin() + kCols, cells_.begin() + kTextRows * kCols, cells_.begin());
   std::copy(rowInk_.begin() + 1, rowInk_.begin() + kTextRows, rowInk_.begin());
   ++version_;

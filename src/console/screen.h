@@ -96,6 +96,14 @@ class Screen {
   void clearPlane();
   void setCursorVisible(bool visible);
 
+  // A screen that nobody looks at while it is drawn (the headless mode reads
+  // it only at the end) keeps the texts printed and the boxes drawn as a list
+  // per row and for the plane, and carries them out when it is read: a clear
+  // then drops what it clears without drawing it. Every reader sees the same
+  // cells and dots either way; only version() and planeVersion() grow then at
+  // every drawing, whether it changed anything or not.
+  void setDeferred(bool deferred);
+
   int colour() const { return colour_; }
   TextPos cursor() const;
   bool cursorVisible() const { return cursorVisible_; }
@@ -103,6 +111,7 @@ class Screen {
   std::uint8_t dot(Dot at) const;
   // The kWidth dots of plane row y, for renderers that copy the plane whole.
   const std::uint8_t* planeRow(int y) const {
+    settleDeferredPlane();
     settlePlane();
     return &plane_[static_cast<size_t>(y * kWidth)];
   }
@@ -111,6 +120,7 @@ class Screen {
   CellPlane cellPlane(int row, int col) const;
   // Grows whenever a dot of the plane changes.
   std::uint64_t planeVersion() const {
+    if (deferred_) return planeVersion_;
     settleVersions();
     return planeVersion_;
   }
@@ -118,11 +128,32 @@ class Screen {
   std::string rowText(int row) const;
   // Grows whenever anything visible changes, so front ends repaint only then.
   std::uint64_t version() const {
+    if (deferred_) return version_;
     settleVersions();
     return version_;
   }
 
  private:
+  // What printText does to the cells, at once.
+  void printNow(std::string_view text);
+  // Keeps a text that fits in the row for later; false when it is printed
+  // now (it does not fit, or its width is not known cheaply).
+  bool printLater(std::string_view text);
+  // The columns the text takes, from a short memory of texts printed lately.
+  int columnsOf(std::string_view text);
+  static constexpr std::uint32_t kAllRows = (1u << kRows) - 1;
+  static constexpr std::uint32_t rowBit(int row) { return 1u << (row - 1); }
+  void blankRowsLater(std::uint32_t rows);
+  // Carry out what was kept for later. Called by readers, which are const:
+  // only a screen drawn on (never a const object) has anything kept.
+  void settleDeferredText() const {
+    if (pendingRows_ != 0) const_cast<Screen*>(this)->applyPendingText();
+  }
+  void settleDeferredPlane() const {
+    if (planePending_) const_cast<Screen*>(this)->applyPendingPlane();
+  }
+  void applyPendingText();
+  void applyPendingPlane();
   void putChar(char32_t ch);
   // Prints from text[at] on as long as the characters fit in the row and
   // break no two-column character; returns where it stopped.
@@ -144,6 +175,7 @@ class Screen {
     bool operator==(const PlaneBox&) const = default;
   };
   void drawBox(const PlaneBox& box);
+  void drawBoxLater(const PlaneBox& box);
   // Applies the boxes held back as a possible repeat; every reader of the
   // plane calls it first, so what they see is the plane with all boxes.
   void settlePlane() const {
@@ -213,6 +245,34 @@ class Screen {
   mutable std::vector<CellPlane> cellPlanes_;
   mutable std::vector<std::uint8_t> planeStale_;
   mutable std::uint64_t planeVersion_ = 0;
+  // The deferred drawing: per row, whether it is blanked first and the
+  // texts printed into it since, in order, with their bytes kept.
+  struct PendingPrint {
+    std::uint32_t offset;
+    std::uint16_t length;
+    std::uint8_t col;
+    std::uint8_t colour;
+  };
+  struct PendingRow {
+    bool blankFirst = false;
+    std::vector<PendingPrint> prints;
+    std::string bytes;
+  };
+  bool deferred_ = false;
+  std::array<PendingRow, kRows> pending_{};
+  std::uint32_t pendingRows_ = 0;  // a bit per row with something kept
+  // A bit per row that may show anything but blanks once all is carried out.
+  std::uint32_t mayShow_ = kAllRows;
+  // The plane cleared first, then these boxes drawn, in order.
+  bool planePending_ = false;
+  bool planeClearPending_ = false;
+  std::vector<PlaneBox> pendingBoxes_;
+  struct KnownWidth {
+    const char* data = nullptr;
+    std::string bytes;
+    int columns = 0;
+  };
+  std::vector<KnownWidth> widths_;
   int row_ = 1;
   int col_ = 1;  // 81 after the 80th column was printed: the wrap is pending
   int colour_ = 7;

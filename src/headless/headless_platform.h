@@ -23,6 +23,7 @@ class HeadlessPlatform : public console::Platform {
   HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
   void present(const console::Screen&) override {}
+  bool readsScreenOnlyAtEnd() const override { return true; }
   // Throws InputEnded once the input has ended and no key is left.
   std::optional<console::Key> readKey(int timeoutMs) override;
   void startTone(int hertz, int ticks) override;
