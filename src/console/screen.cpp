@@ -21,8 +21,7 @@ constexpr size_t kDecodedBytes = 4 * Screen::kCols;
 // How many of the latest boxes are remembered for recognising a repeat.
 constexpr size_t kRememberedBoxes = 16;
 
-// Drawing kept for later beyond these is carried out first.
-constexpr size_t kPendingPrints = 64;
+// Boxes kept for later beyond these are drawn first.
 constexpr size_t kPendingBoxes = 64;
 
 bool isPlainBlank(const Cell& c) { return c.ch == U' ' && c.colour == 7 && c.kind == CellKind::Single; }
@@ -70,6 +69,7 @@ void Screen::setDeferred(bool deferred) {
   }
   deferred_ = deferred;
   mayShow_ = kAllRows;
+  if (deferred && pending_.empty()) pending_.resize(kRows);
 }
 
 // Only the rows that may show anything but blanks are looked at.
@@ -78,14 +78,14 @@ void Screen::blankRowsLater(std::uint32_t rows) {
     const int row = std::countr_zero(left) + 1;
     const std::uint32_t bit = rowBit(row);
     PendingRow& p = pending_[static_cast<size_t>(row - 1)];
-    const bool blankAlready = (pendingRows_ & bit) != 0 ? p.blankFirst && p.prints.empty()
+    const bool blankAlready = (pendingRows_ & bit) != 0 ? p.blankFirst && p.prints == 0
                                                          : rowInk_[static_cast<size_t>(row - 1)].from >
                                                                rowInk_[static_cast<size_t>(row - 1)].to;
     mayShow_ &= ~bit;
     if (blankAlready) continue;
     p.blankFirst = true;
-    p.prints.clear();
-    p.bytes.clear();
+    p.prints = 0;
+    p.used = 0;
     pendingRows_ |= bit;
     ++version_;
   }
@@ -102,15 +102,16 @@ void Screen::applyPendingText() {
     if ((rows & rowBit(r)) == 0) continue;
     PendingRow& p = pending_[static_cast<size_t>(r - 1)];
     if (p.blankFirst) blankRow(r);
-    for (const PendingPrint& print : p.prints) {
+    for (size_t i = 0; i < p.prints; ++i) {
+      const PendingPrint& print = p.print[i];
       row_ = r;
       col_ = print.col;
       colour_ = print.colour;
-      printNow(std::string_view(p.bytes).substr(print.offset, print.length));
+      printNow(std::string_view(p.bytes.data() + print.offset, print.length));
     }
     p.blankFirst = false;
-    p.prints.clear();
-    p.bytes.clear();
+    p.prints = 0;
+    p.used = 0;
   }
   row_ = row;
   col_ = col;
@@ -123,10 +124,11 @@ bool Screen::printLater(std::string_view text) {
   const int columns = columnsOf(text);
   if (columns <= 0 || col_ + columns - 1 > kCols) return false;
   PendingRow& p = pending_[static_cast<size_t>(row_ - 1)];
-  if (p.prints.size() >= kPendingPrints) return false;
-  p.prints.push_back({static_cast<std::uint32_t>(p.bytes.size()), static_cast<std::uint16_t>(text.size()),
-                      static_cast<std::uint8_t>(col_), static_cast<std::uint8_t>(colour_)});
-  p.bytes.append(text);
+  if (p.prints == kPendingPrints || p.used + text.size() > kPendingBytes) return false;
+  p.print[p.prints++] = {p.used, static_cast<std::uint16_t>(text.size()), static_cast<std::uint8_t>(col_),
+                         static_cast<std::uint8_t>(colour_)};
+  std::memcpy(p.bytes.data() + p.used, text.data(), text.size());
+  p.used = static_cast<std::uint16_t>(p.used + text.size());
   pendingRows_ |= rowBit(row_);
   mayShow_ |= rowBit(row_);
   col_ += columns;
@@ -145,9 +147,11 @@ int Screen::columnsOf(std::string_view text) {
   const size_t slot =
       ((reinterpret_cast<std::uintptr_t>(text.data()) >> 3) ^ (text.size() * 31)) & (kDecodedSlots - 1);
   KnownWidth& known = widths_[slot];
-  if (known.data != text.data() || known.bytes != text) {
+  if (known.data != text.data() || known.size != text.size() ||
+      std::memcmp(known.bytes.data(), text.data(), text.size()) != 0) {
     known.data = text.data();
-    known.bytes.assign(text);
+    known.size = text.size();
+    std::memcpy(known.bytes.data(), text.data(), text.size());
     known.columns = textWidth(text);
   }
   return known.columns;

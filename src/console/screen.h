@@ -247,19 +247,23 @@ class Screen {
   mutable std::uint64_t planeVersion_ = 0;
   // The deferred drawing: per row, whether it is blanked first and the
   // texts printed into it since, in order, with their bytes kept.
+  static constexpr size_t kPendingPrints = 64;
+  static constexpr size_t kPendingBytes = 1024;
   struct PendingPrint {
-    std::uint32_t offset;
+    std::uint16_t offset;
     std::uint16_t length;
     std::uint8_t col;
     std::uint8_t colour;
   };
   struct PendingRow {
     bool blankFirst = false;
-    std::vector<PendingPrint> prints;
-    std::string bytes;
+    std::uint8_t prints = 0;
+    std::uint16_t used = 0;
+    std::array<PendingPrint, kPendingPrints> print;
+    std::array<char, kPendingBytes> bytes;
   };
   bool deferred_ = false;
-  std::array<PendingRow, kRows> pending_{};
+  std::vector<PendingRow> pending_;
   std::uint32_t pendingRows_ = 0;  // a bit per row with something kept
   // A bit per row that may show anything but blanks once all is carried out.
   std::uint32_t mayShow_ = kAllRows;
@@ -269,8 +273,9 @@ class Screen {
   std::vector<PlaneBox> pendingBoxes_;
   struct KnownWidth {
     const char* data = nullptr;
-    std::string bytes;
+    size_t size = 0;
     int columns = 0;
+    std::array<char, 4 * kCols> bytes;
   };
   std::vector<KnownWidth> widths_;
   int row_ = 1;
