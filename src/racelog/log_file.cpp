@@ -94,12 +94,14 @@ void LogFile::beginRecord() {
 
 void LogFile::writeLine(std::string_view utf8) {
   assert(inRecord_);
-  record_ += toCp932(utf8);
+  record_ += utf8;
   record_ += "\r\n";
 }
 
 void LogFile::endRecord() {
   assert(inRecord_);
+  // The record in one conversion: CP932 keeps no state from line to line.
+  const std::string cp932 = toCp932(record_);
   std::optional<LockedLog> lock;
   try {
     lockFileAt(path_, lock);
@@ -129,7 +131,7 @@ void LogFile::endRecord() {
     // A file opened write-only cannot be looked at, and is taken as ending well.
     if (got == static_cast<ssize_t>(want) && !(want == 2 && tail[0] == '\r' && tail[1] == '\n')) bytes = "\r\n";
   }
-  bytes += record_;
+  bytes += cp932;
   writeRecord(fd, atPath.st_size, bytes);
   unsynced_ = true;
   if (flush_ == Flush::EveryRecord) {

@@ -70,7 +70,7 @@ class LogFile {
   bool inRecord_ = false;
   // Bytes were written since the last flush to the disk.
   bool unsynced_ = false;
-  std::string record_;  // the record's CP932 bytes so far
+  std::string record_;  // the record's lines so far, in UTF-8, each ended by CR LF
 };
 
 }  // namespace kelvora::racelog
