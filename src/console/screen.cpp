@@ -32,7 +32,8 @@ Screen::Screen()
     : cells_(static_cast<size_t>(kRows * kCols)),
       plane_(static_cast<size_t>(kWidth * kHeight), 0),
       cellPlanes_(static_cast<size_t>(kRows * kCols)),
-      planeStale_(static_cast<size_t>(kRows * kCols), 0) {}
+      planeStale_(static_cast<size_t>(kRows * kCols), 0),
+      programText_(ProgramText::find()) {}
 
 void Screen::clearScreen() {
   if (deferred_) {
@@ -107,7 +108,7 @@ void Screen::applyPendingText() {
       row_ = r;
       col_ = print.col;
       colour_ = print.colour;
-      printNow(std::string_view(p.bytes.data() + print.offset, print.length));
+      printNow(std::string_view(print.data, print.length));
     }
     p.blankFirst = false;
     p.prints = 0;
@@ -121,14 +122,20 @@ void Screen::applyPendingText() {
 bool Screen::printLater(std::string_view text) {
   if (text.empty()) return true;  // prints nothing, moves nothing
   if (col_ > kCols) return false;
-  const int columns = columnsOf(text);
+  const bool programText = programText_.holds(text.data(), text.size());
+  const int columns = columnsOf(text, programText);
   if (columns <= 0 || col_ + columns - 1 > kCols) return false;
   PendingRow& p = pending_[static_cast<size_t>(row_ - 1)];
-  if (p.prints == kPendingPrints || p.used + text.size() > kPendingBytes) return false;
-  p.print[p.prints++] = {p.used, static_cast<std::uint16_t>(text.size()), static_cast<std::uint8_t>(col_),
+  if (p.prints == kPendingPrints) return false;
+  const char* kept = text.data();
+  if (!programText) {
+    if (p.used + text.size() > kPendingBytes) return false;
+    kept = p.bytes.data() + p.used;
+    std::memcpy(p.bytes.data() + p.used, text.data(), text.size());
+    p.used = static_cast<std::uint16_t>(p.used + text.size());
+  }
+  p.print[p.prints++] = {kept, static_cast<std::uint16_t>(text.size()), static_cast<std::uint8_t>(col_),
                          static_cast<std::uint8_t>(colour_)};
-  std::memcpy(p.bytes.data() + p.used, text.data(), text.size());
-  p.used = static_cast<std::uint16_t>(p.used + text.size());
   pendingRows_ |= rowBit(row_);
   mayShow_ |= rowBit(row_);
   col_ += columns;
@@ -136,21 +143,32 @@ bool Screen::printLater(std::string_view text) {
   return true;
 }
 
-// ASCII, as every figure is, takes a column a byte; other texts are
-// measured once and remembered by where they lie, their bytes compared.
-int Screen::columnsOf(std::string_view text) {
-  size_t ascii = 0;
-  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
-  if (ascii == text.size()) return static_cast<int>(text.size());
-  if (text.size() > kDecodedBytes) return 0;
+// A text of the program's own is measured once and known by where it lies.
+// Any other: ASCII, as every figure is, takes a column a byte; the rest are
+// remembered by where they lie, their bytes compared.
+int Screen::columnsOf(std::string_view text, bool programText) {
   if (widths_.empty()) widths_.resize(kDecodedSlots);
   const size_t slot =
       ((reinterpret_cast<std::uintptr_t>(text.data()) >> 3) ^ (text.size() * 31)) & (kDecodedSlots - 1);
   KnownWidth& known = widths_[slot];
-  if (known.data != text.data() || known.size != text.size() ||
+  if (programText) {
+    if (!known.programText || known.data != text.data() || known.size != text.size()) {
+      known.data = text.data();
+      known.size = text.size();
+      known.programText = true;
+      known.columns = textWidth(text);
+    }
+    return known.columns;
+  }
+  size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  if (ascii == text.size()) return static_cast<int>(text.size());
+  if (text.size() > kDecodedBytes) return 0;
+  if (known.programText || known.data != text.data() || known.size != text.size() ||
       std::memcmp(known.bytes.data(), text.data(), text.size()) != 0) {
     known.data = text.data();
     known.size = text.size();
+    known.programText = false;
     std::memcpy(known.bytes.data(), text.data(), text.size());
     known.columns = textWidth(text);
   }
@@ -311,8 +329,12 @@ void Screen::printFormatted(std::string_view templ, Figure first, Figure second,
 // Blanks that fit in the row print as a text of blanks does.
 void Screen::printBlanks(int count) {
   if (count < 0) return;
-  static const std::string blanks(kCols, ' ');
-  if (deferred_ && printLater(std::string_view(blanks).substr(0, static_cast<size_t>(count % kCols)))) return;
+  static constexpr std::array<char, kCols> blanks = [] {
+    std::array<char, kCols> all{};
+    all.fill(' ');
+    return all;
+  }();
+  if (deferred_ && printLater(std::string_view(blanks.data(), static_cast<size_t>(count % kCols)))) return;
   settleDeferredText();
   mayShow_ = kAllRows;
   for (int i = 0; i < count % kCols; ++i) putChar(U' ');

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/figure.h"
+#include "console/program_text.h"
 
 namespace kelvora::console {
 
@@ -140,7 +141,9 @@ class Screen {
   // now (it does not fit, or its width is not known cheaply).
   bool printLater(std::string_view text);
   // The columns the text takes, from a short memory of texts printed lately.
-  int columnsOf(std::string_view text);
+  // programText: the text lies in the program's read-only memory, so where
+  // it lies tells what it is.
+  int columnsOf(std::string_view text, bool programText);
   static constexpr std::uint32_t kAllRows = (1u << kRows) - 1;
   static constexpr std::uint32_t rowBit(int row) { return 1u << (row - 1); }
   void blankRowsLater(std::uint32_t rows);
@@ -249,8 +252,10 @@ class Screen {
   // texts printed into it since, in order, with their bytes kept.
   static constexpr size_t kPendingPrints = 64;
   static constexpr size_t kPendingBytes = 1024;
+  // A text of the program's own is kept where it lies; any other is copied
+  // into its row's bytes.
   struct PendingPrint {
-    std::uint16_t offset;
+    const char* data;
     std::uint16_t length;
     std::uint8_t col;
     std::uint8_t colour;
@@ -275,9 +280,11 @@ class Screen {
     const char* data = nullptr;
     size_t size = 0;
     int columns = 0;
+    bool programText = false;  // bytes not kept: the place tells
     std::array<char, 4 * kCols> bytes;
   };
   std::vector<KnownWidth> widths_;
+  ProgramText programText_;
   int row_ = 1;
   int col_ = 1;  // 81 after the 80th column was printed: the wrap is pending
   int colour_ = 7;
