@@ -1,5 +1,6 @@
 #include "console/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
@@ -192,12 +193,11 @@ bool roundedMagnitudeFast(Figure value, ShortDecimal& out) {
   return true;
 }
 
-// Writes the text after the sign, as fixedForm and exponentForm do.
-std::string shortText(bool negative, const ShortDecimal& d) {
+// Writes the sign and the text after it, as fixedForm and exponentForm do;
+// returns the end. At most 13 characters.
+char* writeShortText(bool negative, const ShortDecimal& d, char* p) {
   char digits[kSignificantDigits];
   std::to_chars(digits, digits + sizeof digits, d.digits);
-  char buffer[24];
-  char* p = buffer;
   *p++ = negative ? '-' : ' ';
   const int lastPlace = d.exponent - d.count + 1;
   if (d.exponent < kSignificantDigits && lastPlace >= -kSignificantDigits) {
@@ -223,9 +223,46 @@ std::string shortText(bool negative, const ShortDecimal& d) {
     *p++ = d.exponent < 0 ? '-' : '+';
     const int magnitude = std::abs(d.exponent);
     if (magnitude < 10) *p++ = '0';
-    p = std::to_chars(p, buffer + sizeof buffer, magnitude).ptr;
+    p = std::to_chars(p, p + 3, magnitude).ptr;
   }
-  return std::string(buffer, p);
+  return p;
+}
+
+// Room for any text the shortcuts write, and one byte more, so that a text
+// starting one byte in can be copied as a whole kShortRoom bytes too.
+constexpr size_t kShortRoom = 15;
+using ShortBuffer = std::array<char, kShortRoom + 1>;
+
+// numberText of a value that is not a whole number below 10^7, by the
+// integer shortcut; nullptr where only the exact rule can tell.
+char* writeRoundedText(Figure value, ShortBuffer& buffer) {
+  ShortDecimal d;
+  if (roundedMagnitudeFast(value, d)) return writeShortText(value < 0, d, buffer.data());
+  return nullptr;
+}
+
+// numberText by the shortcuts into buffer; nullptr where only the exact rule
+// can tell.
+inline char* writeNumberText(Figure value, ShortBuffer& buffer) {
+  const Figure magnitude = std::fabs(value);
+  // A whole magnitude below 10^7 is its own seven digits, exactly.
+  if (magnitude < 1e7f) {
+    const auto whole = static_cast<std::int32_t>(magnitude);
+    if (static_cast<Figure>(whole) == magnitude) {
+      buffer[0] = value < 0 ? '-' : ' ';
+      return std::to_chars(buffer.data() + 1, buffer.data() + kShortRoom, whole).ptr;
+    }
+  }
+  return writeRoundedText(value, buffer);
+}
+
+// The text from `from` to `end` within buffer, a short string: copied as a
+// whole kShortRoom bytes, a copy of a fixed length that takes a few moves,
+// then cut to its length.
+std::string shortString(const char* from, const char* end) {
+  std::string out(from, kShortRoom);
+  out.resize(static_cast<size_t>(end - from));
+  return out;
 }
 
 }  // namespace
@@ -252,28 +289,44 @@ std::string exactNumberText(Figure value) {
 std::string numberText(Figure value) {
   // No figure of the system is infinite: the reader refuses an overflow.
   assert(std::isfinite(value));
-  const bool negative = value < 0;
-  const Figure magnitude = std::fabs(value);
-  // A whole magnitude below 10^7 is its own seven digits, exactly.
-  if (magnitude < 1e7f) {
-    const auto whole = static_cast<std::int32_t>(magnitude);
-    if (static_cast<Figure>(whole) == magnitude) {
-      char buffer[12];
-      buffer[0] = negative ? '-' : ' ';
-      char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, whole).ptr;
-      return std::string(buffer, end);
-    }
-  }
-  ShortDecimal d;
-  if (roundedMagnitudeFast(value, d)) return shortText(negative, d);
+  ShortBuffer buffer{};
+  if (const char* end = writeNumberText(value, buffer)) return shortString(buffer.data(), end);
   return exactNumberText(value);
 }
 
 std::string bareNumberText(Figure value) {
-  std::string text = numberText(value);
+  assert(std::isfinite(value));
+  ShortBuffer buffer{};
+  if (const char* end = writeNumberText(value, buffer)) {
+    return shortString(buffer.data() + (buffer[0] == ' ' ? 1 : 0), end);
+  }
+  std::string text = exactNumberText(value);
   if (text.front() == ' ') text.erase(0, 1);
   return text;
 }
+
+namespace {
+
+// A field's text: bareNumberText of the number rounded half away from zero
+// (std::round), written to buffer; returns its end. A magnitude below 10^7
+// is cut into its whole part and the rest, both exact, and rounded by the
+// rest; the text of that whole value is its digits, as numberText writes
+// them.
+char* writeFieldText(Figure number, ShortBuffer& buffer) {
+  if (std::fabs(number) < 1e7f) {
+    auto whole = static_cast<std::int32_t>(number);
+    const Figure rest = number - static_cast<Figure>(whole);
+    if (rest >= 0.5f) ++whole;
+    if (rest <= -0.5f) --whole;
+    // 9999999.5 rounds to 10^7, which takes the exponent form.
+    constexpr auto kLimit = static_cast<std::int32_t>(kSevenDigits);
+    if (whole > -kLimit && whole < kLimit) return std::to_chars(buffer.data(), buffer.data() + kShortRoom, whole).ptr;
+  }
+  const std::string text = bareNumberText(static_cast<Figure>(std::round(number)));
+  return std::copy_n(text.data(), std::min(text.size(), kShortRoom), buffer.data());
+}
+
+}  // namespace
 
 std::string formatTemplate(std::string_view templ, std::span<const Figure> numbers) {
   std::string out;
@@ -291,16 +344,16 @@ std::string formatTemplate(std::string_view templ, std::span<const Figure> numbe
       ++width;
       ++i;
     }
-    const Figure number = next < numbers.size() ? numbers[next] : 0.0f;
+    ShortBuffer buffer;
+    const char* end = writeFieldText(next < numbers.size() ? numbers[next] : 0.0f, buffer);
     ++next;
-    const auto whole = static_cast<Figure>(std::round(number));
-    const std::string text = bareNumberText(whole);
-    if (text.size() > width) {
-      out += '%';
+    const auto length = static_cast<size_t>(end - buffer.data());
+    if (length > width) {
+      out.push_back('%');
     } else {
-      out.append(width - text.size(), ' ');
+      out.append(width - length, ' ');
     }
-    out += text;
+    out.append(buffer.data(), length);
   }
   return out;
 }
