@@ -19,8 +19,7 @@ constexpr const char* kFatalKeyPrompt = "何かキーを押してください";
 
 Console::Console(Platform& platform) : platform_(platform), tones_(platform) {}
 
-void Console::present() {
-  if (screen_.version() == presented_) return;
+void Console::presentChanged() {
   platform_.present(screen_);
   presented_ = screen_.version();
 }
