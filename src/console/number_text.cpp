@@ -1,6 +1,5 @@
 #include "console/number_text.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
@@ -193,11 +192,23 @@ bool roundedMagnitudeFast(Figure value, ShortDecimal& out) {
   return true;
 }
 
-// Writes the sign and the text after it, as fixedForm and exponentForm do;
-// returns the end. At most 13 characters.
-char* writeShortText(bool negative, const ShortDecimal& d, char* p) {
+// Every text the shortcuts write is shorter than this. A string made of the
+// first kShortRoom bytes of a buffer, then cut to the text's length, costs a
+// few moves: a copy of a length known when compiling.
+constexpr size_t kShortRoom = 15;
+
+inline std::string shortString(const char* buffer, const char* end) {
+  std::string out(buffer, kShortRoom);
+  out.erase(static_cast<size_t>(end - buffer));  // only ever shortens
+  return out;
+}
+
+// Writes the text after the sign, as fixedForm and exponentForm do.
+std::string shortText(bool negative, const ShortDecimal& d) {
   char digits[kSignificantDigits];
   std::to_chars(digits, digits + sizeof digits, d.digits);
+  char buffer[24]{};
+  char* p = buffer;
   *p++ = negative ? '-' : ' ';
   const int lastPlace = d.exponent - d.count + 1;
   if (d.exponent < kSignificantDigits && lastPlace >= -kSignificantDigits) {
@@ -223,46 +234,9 @@ char* writeShortText(bool negative, const ShortDecimal& d, char* p) {
     *p++ = d.exponent < 0 ? '-' : '+';
     const int magnitude = std::abs(d.exponent);
     if (magnitude < 10) *p++ = '0';
-    p = std::to_chars(p, p + 3, magnitude).ptr;
+    p = std::to_chars(p, buffer + sizeof buffer, magnitude).ptr;
   }
-  return p;
-}
-
-// Room for any text the shortcuts write, and one byte more, so that a text
-// starting one byte in can be copied as a whole kShortRoom bytes too.
-constexpr size_t kShortRoom = 15;
-using ShortBuffer = std::array<char, kShortRoom + 1>;
-
-// numberText of a value that is not a whole number below 10^7, by the
-// integer shortcut; nullptr where only the exact rule can tell.
-char* writeRoundedText(Figure value, ShortBuffer& buffer) {
-  ShortDecimal d;
-  if (roundedMagnitudeFast(value, d)) return writeShortText(value < 0, d, buffer.data());
-  return nullptr;
-}
-
-// numberText by the shortcuts into buffer; nullptr where only the exact rule
-// can tell.
-inline char* writeNumberText(Figure value, ShortBuffer& buffer) {
-  const Figure magnitude = std::fabs(value);
-  // A whole magnitude below 10^7 is its own seven digits, exactly.
-  if (magnitude < 1e7f) {
-    const auto whole = static_cast<std::int32_t>(magnitude);
-    if (static_cast<Figure>(whole) == magnitude) {
-      buffer[0] = value < 0 ? '-' : ' ';
-      return std::to_chars(buffer.data() + 1, buffer.data() + kShortRoom, whole).ptr;
-    }
-  }
-  return writeRoundedText(value, buffer);
-}
-
-// The text from `from` to `end` within buffer, a short string: copied as a
-// whole kShortRoom bytes, a copy of a fixed length that takes a few moves,
-// then cut to its length.
-std::string shortString(const char* from, const char* end) {
-  std::string out(from, kShortRoom);
-  out.resize(static_cast<size_t>(end - from));
-  return out;
+  return shortString(buffer, p);
 }
 
 }  // namespace
@@ -289,18 +263,25 @@ std::string exactNumberText(Figure value) {
 std::string numberText(Figure value) {
   // No figure of the system is infinite: the reader refuses an overflow.
   assert(std::isfinite(value));
-  ShortBuffer buffer{};
-  if (const char* end = writeNumberText(value, buffer)) return shortString(buffer.data(), end);
+  const bool negative = value < 0;
+  const Figure magnitude = std::fabs(value);
+  // A whole magnitude below 10^7 is its own seven digits, exactly.
+  if (magnitude < 1e7f) {
+    const auto whole = static_cast<std::int32_t>(magnitude);
+    if (static_cast<Figure>(whole) == magnitude) {
+      char buffer[kShortRoom]{};
+      buffer[0] = negative ? '-' : ' ';
+      char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, whole).ptr;
+      return shortString(buffer, end);
+    }
+  }
+  ShortDecimal d;
+  if (roundedMagnitudeFast(value, d)) return shortText(negative, d);
   return exactNumberText(value);
 }
 
 std::string bareNumberText(Figure value) {
-  assert(std::isfinite(value));
-  ShortBuffer buffer{};
-  if (const char* end = writeNumberText(value, buffer)) {
-    return shortString(buffer.data() + (buffer[0] == ' ' ? 1 : 0), end);
-  }
-  std::string text = exactNumberText(value);
+  std::string text = numberText(value);
   if (text.front() == ' ') text.erase(0, 1);
   return text;
 }
@@ -308,11 +289,10 @@ std::string bareNumberText(Figure value) {
 namespace {
 
 // A field's text: bareNumberText of the number rounded half away from zero
-// (std::round), written to buffer; returns its end. A magnitude below 10^7
-// is cut into its whole part and the rest, both exact, and rounded by the
-// rest; the text of that whole value is its digits, as numberText writes
-// them.
-char* writeFieldText(Figure number, ShortBuffer& buffer) {
+// (std::round). Below 10^7 the number is cut into its whole part and the
+// rest, both exact, and rounded by the rest; the text of that whole value is
+// its digits, as numberText writes them, written to buffer.
+std::string_view fieldText(Figure number, std::span<char, kShortRoom> buffer, std::string& slow) {
   if (std::fabs(number) < 1e7f) {
     auto whole = static_cast<std::int32_t>(number);
     const Figure rest = number - static_cast<Figure>(whole);
@@ -320,10 +300,13 @@ char* writeFieldText(Figure number, ShortBuffer& buffer) {
     if (rest <= -0.5f) --whole;
     // 9999999.5 rounds to 10^7, which takes the exponent form.
     constexpr auto kLimit = static_cast<std::int32_t>(kSevenDigits);
-    if (whole > -kLimit && whole < kLimit) return std::to_chars(buffer.data(), buffer.data() + kShortRoom, whole).ptr;
+    if (whole > -kLimit && whole < kLimit) {
+      const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole).ptr;
+      return {buffer.data(), static_cast<size_t>(end - buffer.data())};
+    }
   }
-  const std::string text = bareNumberText(static_cast<Figure>(std::round(number)));
-  return std::copy_n(text.data(), std::min(text.size(), kShortRoom), buffer.data());
+  slow = bareNumberText(static_cast<Figure>(std::round(number)));
+  return slow;
 }
 
 }  // namespace
@@ -344,16 +327,16 @@ std::string formatTemplate(std::string_view templ, std::span<const Figure> numbe
       ++width;
       ++i;
     }
-    ShortBuffer buffer;
-    const char* end = writeFieldText(next < numbers.size() ? numbers[next] : 0.0f, buffer);
+    char buffer[kShortRoom];
+    std::string slow;
+    const std::string_view text = fieldText(next < numbers.size() ? numbers[next] : 0.0f, buffer, slow);
     ++next;
-    const auto length = static_cast<size_t>(end - buffer.data());
-    if (length > width) {
-      out.push_back('%');
+    if (text.size() > width) {
+      out += '%';
     } else {
-      out.append(width - length, ' ');
+      out.append(width - text.size(), ' ');
     }
-    out.append(buffer.data(), length);
+    out += text;
   }
   return out;
 }
