@@ -21,8 +21,7 @@ Console::Console(Platform& platform) : platform_(platform), tones_(platform) {
   screen_.setDeferred(platform.readsScreenOnlyAtEnd());
 }
 
-void Console::present() {
-  if (screen_.version() == presented_) return;
+void Console::presentChanged() {
   platform_.present(screen_);
   presented_ = screen_.version();
 }

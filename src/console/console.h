@@ -59,7 +59,11 @@ class Console {
   const Screen& screen() const { return screen_; }
 
  private:
-  void present();
+  // Shows the screen when it changed since it was last shown.
+  void present() {
+    if (screen_.version() != presented_) presentChanged();
+  }
+  void presentChanged();
   Key readEditingKey();
 
   Platform& platform_;

@@ -24,39 +24,64 @@ bool LineEditor::feed(const Key& key) {
   switch (key.kind) {
     case Key::Kind::Return: return true;
     case Key::Kind::Left:
-      if (cursor_ > 0) --cursor_;
-      break;
-    case Key::Kind::Right:
-      if (cursor_ < line_.size()) ++cursor_;
-      break;
-    case Key::Kind::Backspace:
-      if (cursor_ > 0) line_.erase(--cursor_, 1);
-      break;
-    case Key::Kind::Delete:
-      if (cursor_ < line_.size()) line_.erase(cursor_, 1);
-      break;
-    case Key::Kind::Char:
-      if (key.ch >= 0x20 && key.ch != 0x7F && width() + charWidth(key.ch) <= maxWidth_) {
-        line_.insert(cursor_++, 1, key.ch);
+      if (cursor_ > 0) {
+        const char32_t ch = line_[--cursor_];
+        cursorByte_ -= utf8Length(ch);
+        cursorColumn_ -= charWidth(ch);
       }
       break;
+    case Key::Kind::Right:
+      if (cursor_ < line_.size()) {
+        const char32_t ch = line_[cursor_++];
+        cursorByte_ += utf8Length(ch);
+        cursorColumn_ += charWidth(ch);
+      }
+      break;
+    case Key::Kind::Backspace:
+      if (cursor_ > 0) {
+        const char32_t ch = line_[--cursor_];
+        line_.erase(cursor_, 1);
+        cursorByte_ -= utf8Length(ch);
+        text_.erase(cursorByte_, utf8Length(ch));
+        cursorColumn_ -= charWidth(ch);
+        width_ -= charWidth(ch);
+      }
+      break;
+    case Key::Kind::Delete:
+      if (cursor_ < line_.size()) {
+        const char32_t ch = line_[cursor_];
+        line_.erase(cursor_, 1);
+        text_.erase(cursorByte_, utf8Length(ch));
+        width_ -= charWidth(ch);
+      }
+      break;
+    case Key::Kind::Char: {
+      const char32_t ch = key.ch;
+      if (ch < 0x20 || ch == 0x7F || width_ + charWidth(ch) > maxWidth_) break;
+      char bytes[4];
+      putUtf8(ch, bytes);
+      const size_t length = utf8Length(ch);
+      // Typing at the end of the line, the usual case, appends.
+      if (cursor_ == line_.size()) {
+        line_.push_back(ch);
+        if (length == 1) {
+          text_.push_back(bytes[0]);
+        } else {
+          text_.append(bytes, length);
+        }
+      } else {
+        line_.insert(cursor_, 1, ch);
+        text_.insert(cursorByte_, bytes, length);
+      }
+      ++cursor_;
+      cursorByte_ += length;
+      cursorColumn_ += charWidth(ch);
+      width_ += charWidth(ch);
+      break;
+    }
     default: break;
   }
   return false;
-}
-
-std::string LineEditor::text() const { return encodeUtf8(line_); }
-
-int LineEditor::cursorColumn() const {
-  int columns = 0;
-  for (size_t i = 0; i < cursor_; ++i) columns += charWidth(line_[i]);
-  return columns;
-}
-
-int LineEditor::width() const {
-  int columns = 0;
-  for (char32_t ch : line_) columns += charWidth(ch);
-  return columns;
 }
 
 }  // namespace kelvora::console

@@ -16,15 +16,21 @@ class LineEditor {
   bool feed(const Key& key);
 
   const std::u32string& line() const { return line_; }
-  std::string text() const;
+  // The line in UTF-8, kept up to date key by key: the number reader shows
+  // it again after every key.
+  const std::string& text() const { return text_; }
   size_t cursor() const { return cursor_; }
   // Columns from the start of the line to the cursor.
-  int cursorColumn() const;
-  int width() const;
+  int cursorColumn() const { return cursorColumn_; }
+  int width() const { return width_; }
 
  private:
   std::u32string line_;
-  size_t cursor_ = 0;
+  std::string text_;        // line_ in UTF-8
+  size_t cursor_ = 0;       // characters before the cursor
+  size_t cursorByte_ = 0;   // their bytes in text_
+  int cursorColumn_ = 0;    // their columns
+  int width_ = 0;           // the columns of the whole line
   int maxWidth_;
 };
 

@@ -192,11 +192,22 @@ bool roundedMagnitudeFast(Figure value, ShortDecimal& out) {
   return true;
 }
 
+// Every text the shortcuts write is shorter than this. A string made of the
+// first kShortRoom bytes of a buffer, then cut to the text's length, costs a
+// few moves: a copy of a length known when compiling.
+constexpr size_t kShortRoom = 15;
+
+inline std::string shortString(const char* buffer, const char* end) {
+  std::string out(buffer, kShortRoom);
+  out.erase(static_cast<size_t>(end - buffer));  // only ever shortens
+  return out;
+}
+
 // Writes the text after the sign, as fixedForm and exponentForm do.
 std::string shortText(bool negative, const ShortDecimal& d) {
   char digits[kSignificantDigits];
   std::to_chars(digits, digits + sizeof digits, d.digits);
-  char buffer[24];
+  char buffer[24]{};
   char* p = buffer;
   *p++ = negative ? '-' : ' ';
   const int lastPlace = d.exponent - d.count + 1;
@@ -225,7 +236,7 @@ std::string shortText(bool negative, const ShortDecimal& d) {
     if (magnitude < 10) *p++ = '0';
     p = std::to_chars(p, buffer + sizeof buffer, magnitude).ptr;
   }
-  return std::string(buffer, p);
+  return shortString(buffer, p);
 }
 
 }  // namespace
@@ -258,10 +269,10 @@ std::string numberText(Figure value) {
   if (magnitude < 1e7f) {
     const auto whole = static_cast<std::int32_t>(magnitude);
     if (static_cast<Figure>(whole) == magnitude) {
-      char buffer[12];
+      char buffer[kShortRoom]{};
       buffer[0] = negative ? '-' : ' ';
       char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, whole).ptr;
-      return std::string(buffer, end);
+      return shortString(buffer, end);
     }
   }
   ShortDecimal d;
@@ -274,6 +285,31 @@ std::string bareNumberText(Figure value) {
   if (text.front() == ' ') text.erase(0, 1);
   return text;
 }
+
+namespace {
+
+// A field's text: bareNumberText of the number rounded half away from zero
+// (std::round). Below 10^7 the number is cut into its whole part and the
+// rest, both exact, and rounded by the rest; the text of that whole value is
+// its digits, as numberText writes them, written to buffer.
+std::string_view fieldText(Figure number, std::span<char, kShortRoom> buffer, std::string& slow) {
+  if (std::fabs(number) < 1e7f) {
+    auto whole = static_cast<std::int32_t>(number);
+    const Figure rest = number - static_cast<Figure>(whole);
+    if (rest >= 0.5f) ++whole;
+    if (rest <= -0.5f) --whole;
+    // 9999999.5 rounds to 10^7, which takes the exponent form.
+    constexpr auto kLimit = static_cast<std::int32_t>(kSevenDigits);
+    if (whole > -kLimit && whole < kLimit) {
+      const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole).ptr;
+      return {buffer.data(), static_cast<size_t>(end - buffer.data())};
+    }
+  }
+  slow = bareNumberText(static_cast<Figure>(std::round(number)));
+  return slow;
+}
+
+}  // namespace
 
 std::string formatTemplate(std::string_view templ, std::span<const Figure> numbers) {
   std::string out;
@@ -291,10 +327,10 @@ std::string formatTemplate(std::string_view templ, std::span<const Figure> numbe
       ++width;
       ++i;
     }
-    const Figure number = next < numbers.size() ? numbers[next] : 0.0f;
+    char buffer[kShortRoom];
+    std::string slow;
+    const std::string_view text = fieldText(next < numbers.size() ? numbers[next] : 0.0f, buffer, slow);
     ++next;
-    const auto whole = static_cast<Figure>(std::round(number));
-    const std::string text = bareNumberText(whole);
     if (text.size() > width) {
       out += '%';
     } else {

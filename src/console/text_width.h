@@ -43,6 +43,33 @@ constexpr char32_t decodeNext(std::string_view text, size_t& at) {
   return k > static_cast<size_t>(extra) ? ch : U'\uFFFD';
 }
 
+// The bytes of the character in UTF-8, as encodeUtf8 writes it.
+constexpr size_t utf8Length(char32_t ch) {
+  if (ch < 0x80) return 1;
+  if (ch < 0x800) return 2;
+  if (ch < 0x10000) return 3;
+  return 4;
+}
+
+// Writes those utf8Length(ch) bytes to out.
+constexpr void putUtf8(char32_t ch, char* out) {
+  if (ch < 0x80) {
+    out[0] = static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (ch >> 6));
+    out[1] = static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (ch >> 12));
+    out[1] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out[0] = static_cast<char>(0xF0 | (ch >> 18));
+    out[1] = static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
 // Invalid UTF-8 bytes decode to U+FFFD, as decodeNext reads them.
 std::u32string decodeUtf8(std::string_view text);
 std::string encodeUtf8(char32_t ch);

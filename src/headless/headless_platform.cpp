@@ -32,8 +32,13 @@ HeadlessPlatform::~HeadlessPlatform() {
 // all there is, so a wait only ever ends with the next key or the end. A
 // timeout of 0 never waits: it takes what the input holds right now.
 std::optional<console::Key> HeadlessPlatform::readKey(int timeoutMs) {
+  if (std::optional<console::Key> key = decoder_.next(inputEnded_)) return key;
+  return readMore(timeoutMs);
+}
+
+// readKey once the bytes read so far hold no whole key.
+std::optional<console::Key> HeadlessPlatform::readMore(int timeoutMs) {
   for (;;) {
-    if (std::optional<console::Key> key = decoder_.next(inputEnded_)) return key;
     if (inputEnded_) throw console::InputEnded{.keyStreamRanOut = true};
     if (timeoutMs == 0 && !inputReady()) return std::nullopt;
     // The tones so far reach the file before the wait for more input, so
@@ -44,9 +49,10 @@ std::optional<console::Key> HeadlessPlatform::readKey(int timeoutMs) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       inputEnded_ = true;
-      continue;
+    } else {
+      decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)));
     }
-    decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)));
+    if (std::optional<console::Key> key = decoder_.next(inputEnded_)) return key;
   }
 }
 

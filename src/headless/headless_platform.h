@@ -34,6 +34,7 @@ class HeadlessPlatform : public console::Platform {
   void runEnded(const console::Screen& last, bool cameToItsEnd) override;
 
  private:
+  std::optional<console::Key> readMore(int timeoutMs);
   bool inputReady() const;
 
   int inputFd_;

@@ -55,7 +55,7 @@ void KeyDecoder::feed(std::string_view bytes) {
   pending_.append(bytes);
 }
 
-std::optional<Key> KeyDecoder::next(bool atEnd) {
+std::optional<Key> KeyDecoder::decode(bool atEnd) {
   for (;;) {
     const std::string_view s = rest();
     if (s.empty()) return std::nullopt;

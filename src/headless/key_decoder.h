@@ -29,13 +29,31 @@ class KeyDecoder {
   void feed(std::string_view bytes);
   // The next whole key; with atEnd, an unfinished sequence is decoded as far
   // as it goes instead of waiting for more bytes.
-  std::optional<console::Key> next(bool atEnd);
+  std::optional<console::Key> next(bool atEnd) {
+    // A printable ASCII byte or the end of a line, most of what is typed,
+    // is one key by itself; decode takes every other byte.
+    if (start_ < pending_.size()) {
+      const auto lead = static_cast<unsigned char>(pending_[start_]);
+      if (lead >= 0x20 && lead < 0x7F) {
+        ++start_;
+        ++examined_;
+        return console::Key::character(lead);
+      }
+      if (lead == '\r' || lead == '\n') {
+        ++start_;
+        ++examined_;
+        return console::Key::of(console::Key::Kind::Return);
+      }
+    }
+    return decode(atEnd);
+  }
 
   // Bytes looked at so far, summed over all calls: the work done, for
   // checking that decoding stays linear in the input.
   size_t bytesExamined() const { return examined_; }
 
  private:
+  std::optional<console::Key> decode(bool atEnd);
   std::string_view rest() const { return std::string_view(pending_).substr(start_); }
   void consume(size_t n) { start_ += n; }
 

@@ -18,10 +18,6 @@ namespace {
 
 constexpr int kOpenFlags = O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 bool syncFails(int fd) { return ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != EINTR; }
 
 // The file at the path, opened for appending and locked; read and write, so
@@ -65,6 +61,8 @@ void LogFile::openFile() {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) fail(errno);
   if (!S_ISREG(st.st_mode)) fail(EINVAL);
+  openDevice_ = st.st_dev;
+  openInode_ = st.st_ino;
 }
 
 void LogFile::open() {
@@ -109,18 +107,18 @@ void LogFile::endRecord() {
     fail(refused.code().value());
   }
   const int fd = lock->fd();
-  struct stat atPath {};
-  if (::fstat(fd, &atPath) != 0) fail(errno);
+  const struct stat& atPath = lock->status();
   if (!S_ISREG(atPath.st_mode)) fail(EINVAL);
 
   // Another file was put in its place (a rewrite renamed over it): that is
   // the log now, and the one this run holds open from here on.
-  struct stat opened {};
-  if (::fstat(fd_, &opened) != 0 || !sameFile(atPath, opened)) {
+  if (atPath.st_dev != openDevice_ || atPath.st_ino != openInode_) {
     const int replacement = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (replacement < 0) fail(errno);
     ::close(fd_);
     fd_ = replacement;
+    openDevice_ = atPath.st_dev;
+    openInode_ = atPath.st_ino;
   }
 
   std::string bytes;

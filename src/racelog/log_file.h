@@ -67,6 +67,10 @@ class LogFile {
   std::string path_;
   Flush flush_;
   int fd_ = -1;
+  // The file fd_ holds open: an open file keeps its device and inode, so
+  // they are looked at once, when it is opened.
+  dev_t openDevice_ = 0;
+  ino_t openInode_ = 0;
   bool inRecord_ = false;
   // Bytes were written since the last flush to the disk.
   bool unsynced_ = false;

@@ -32,9 +32,8 @@ LockedLog::LockedLog(std::string path, int flags, mode_t mode) : path_(std::move
       errno = error;
       throwErrno(path_ + ": lock");
     }
-    struct stat open {};
     struct stat named {};
-    if (::fstat(fd_, &open) != 0) {
+    if (::fstat(fd_, &status_) != 0) {
       const int error = errno;
       release();
       errno = error;
@@ -42,8 +41,8 @@ LockedLog::LockedLog(std::string path, int flags, mode_t mode) : path_(std::move
     }
     // A missing path means the file was replaced and the new one not yet in
     // place, or removed: open again (O_CREAT makes it, else open fails).
-    const bool same = ::stat(path_.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-                      open.st_ino == named.st_ino;
+    const bool same = ::stat(path_.c_str(), &named) == 0 && status_.st_dev == named.st_dev &&
+                      status_.st_ino == named.st_ino;
     if (same) return;
     release();
   }

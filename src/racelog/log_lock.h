@@ -6,6 +6,7 @@
 // device and inode) and reopens and locks again when it is not.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -23,12 +24,15 @@ class LockedLog {
 
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
+  // The locked file's status, taken once the lock was held.
+  const struct stat& status() const { return status_; }
   // Lets the lock go and closes the file.
   void release();
 
  private:
   std::string path_;
   int fd_ = -1;
+  struct stat status_ {};
 };
 
 }  // namespace kelvora::racelog

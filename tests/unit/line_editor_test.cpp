@@ -82,6 +82,45 @@ TEST(LineEditor, KeysTypedGiveLineAndCursor) {
   }
 }
 
+// The editor keeps the line's UTF-8 text, its width and the cursor's column
+// as keys arrive; after every key they must be what the line itself gives.
+TEST(LineEditor, KeptTextWidthAndColumnFollowEveryKey) {
+  struct Case {
+    const char* keys;
+    int maxWidth;
+  };
+  const Case cases[] = {
+      {"12[L][L]３[R]４[BS][BS]5[DEL][L][DEL]", 20},
+      {"１２３[L][L][BS]ｱ[R][R][R]é[L][L][DEL]9", 20},
+      {"a\u00e9\u0800\U0001F600[L][L]b[L][L][L][BS][DEL][R][R][R][R]c", 20},  // 1 to 4 bytes each
+      {"１２３４[L][L]5[L]６７[BS][BS][BS]８", 6},                              // the width limit mid-line
+      {"ｱｲｳｴｵ[L][L][L][DEL][DEL]１[L][BS][BS]２", 5},
+      {"[L][BS][DEL][R]１[L][L][BS][R][R][DEL]", 3},                            // nothing to move over
+      {"12345678[L][L][L][L][BS][BS]ab[R][R][DEL][DEL][L]", 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("keys '") + c.keys + "'");
+    LineEditor editor(c.maxWidth);
+    int step = 0;
+    for (const Key& key : keysOf(c.keys)) {
+      editor.feed(key);
+      SCOPED_TRACE("after key " + std::to_string(++step));
+      const std::u32string& line = editor.line();
+      int width = 0;
+      int cursorColumn = 0;
+      for (size_t i = 0; i < line.size(); ++i) {
+        width += charWidth(line[i]);
+        if (i < editor.cursor()) cursorColumn += charWidth(line[i]);
+      }
+      ASSERT_LE(editor.cursor(), line.size());
+      ASSERT_EQ(editor.text(), encodeUtf8(line));
+      ASSERT_EQ(editor.width(), width);
+      ASSERT_LE(editor.width(), c.maxWidth);
+      ASSERT_EQ(editor.cursorColumn(), cursorColumn);
+    }
+  }
+}
+
 TEST(LineEditor, ReturnEndsTheLineAsTyped) {
   LineEditor editor(10);
   for (const Key& key : keysOf("1２[L]")) editor.feed(key);

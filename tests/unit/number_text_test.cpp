@@ -140,5 +140,34 @@ TEST(FormatTemplate, RoundsAlignsAndMarksOverflow) {
   }
 }
 
+// A field rounds by a shortcut of its own below 10^7; it must show what
+// bareNumberText shows of std::round's value, for the halves and their
+// neighbouring floats, up to and past the carry into 10^7.
+TEST(FormatTemplate, FieldsShowTheTextOfTheRoundedValue) {
+  std::vector<Figure> values;
+  auto withNeighbours = [&values](Figure x) {
+    for (Figure v : {std::nextafter(x, -1e30f), x, std::nextafter(x, 1e30f)}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  };
+  for (int n = 0; n <= 2000; ++n) withNeighbours(static_cast<Figure>(n) + 0.5f);
+  for (Figure x : {0.0f, 0.25f, 0.49999997f, 4194303.5f, 4194304.5f, 8388607.5f, 8388608.0f, 9999998.5f, 9999999.0f,
+                   9999999.5f, 1e7f, 1.5e7f, 1e30f}) {
+    withNeighbours(x);
+  }
+  for (std::uint32_t bits = 0; bits < 0x4b800000u; bits += 65'537) values.push_back(std::bit_cast<Figure>(bits));
+  int mismatches = 0;
+  for (Figure value : values) {
+    const std::string text = bareNumberText(std::round(value));
+    const std::string expected = text.size() > 3 ? "%" + text : std::string(3 - text.size(), ' ') + text;
+    const std::string shown = formatTemplate("###", std::span<const Figure>(&value, 1));
+    if (shown != expected && ++mismatches <= 10) {
+      ADD_FAILURE() << "value " << value << " shown as '" << shown << "', not '" << expected << "'";
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 }  // namespace
 }  // namespace kelvora::console
