@@ -12,6 +12,10 @@ namespace {
 
 using console::Screen;
 
+// The run goes ahead of the real time by at most about this much: the tones
+// queued meanwhile are what a run cut short still sounds before it ends.
+constexpr auto kMostAhead = std::chrono::milliseconds(500);
+
 // The first piece of the platform to be built: nothing is touched without a
 // terminal, and the tone sink opens with stderr already aside.
 std::optional<console::Date> checkedDate(const TerminalOptions& options) {
@@ -134,6 +138,7 @@ void TerminalPlatform::sleepUntil(console::Nanos time) {
   paintPutOff();
   realtime::throwIfSignalled();
   due_ = std::max(due_, time);
+  if (due_ - realtime::RealClock::now() > kMostAhead) catchUp();
 }
 
 console::Date TerminalPlatform::today() { return realtime::todayOr(date_); }
