@@ -18,7 +18,8 @@ constexpr const char* kFatalKeyPrompt = "何かキーを押してください";
 }  // namespace
 
 Console::Console(Platform& platform) : platform_(platform), tones_(platform) {
-  screen_.setDeferred(platform.readsScreenOnlyAtEnd());
+  readsOnlyAtEnd_ = platform.readsScreenOnlyAtEnd();
+  screen_.setDeferred(readsOnlyAtEnd_);
 }
 
 void Console::presentChanged() {
@@ -63,15 +64,39 @@ Figure Console::readNumber(std::string_view prompt) {
     const TextPos start = screen_.cursor();
     LineEditor editor(Screen::kCols + 1 - start.col);
     int shownWidth = 0;
-    screen_.setCursorVisible(true);
     bool done = false;
-    while (!done) {
-      done = editor.feed(readEditingKey());
+    // The line as it stands, over blanks where a longer one stood.
+    auto echo = [&] {
       screen_.moveCursor(start.row, start.col);
       screen_.printText(editor.text());
       screen_.printBlanks(shownWidth - editor.width());
-      shownWidth = editor.width();
+      shownWidth = std::max(shownWidth, editor.width());
       screen_.moveCursor(start.row, std::min(Screen::kCols, start.col + (done ? 0 : editor.cursorColumn())));
+    };
+    screen_.setCursorVisible(true);
+    if (readsOnlyAtEnd_) {
+      // Nobody sees the line while it is typed: it is shown once, as the
+      // echo key by key leaves it (the text, then blanks as far as the
+      // widest line shown), also when the keys stop halfway.
+      int widest = 0;
+      try {
+        while (!done) {
+          done = editor.feed(readEditingKey());
+          widest = std::max(widest, editor.width());
+        }
+      } catch (...) {
+        shownWidth = widest;
+        echo();
+        throw;
+      }
+      shownWidth = widest;
+      echo();
+    } else {
+      while (!done) {
+        done = editor.feed(readEditingKey());
+        echo();
+        shownWidth = editor.width();
+      }
     }
     screen_.setCursorVisible(false);
     screen_.endLine();

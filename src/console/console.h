@@ -61,7 +61,7 @@ class Console {
  private:
   // Shows the screen when it changed since it was last shown.
   void present() {
-    if (screen_.version() != presented_) presentChanged();
+    if (!readsOnlyAtEnd_ && screen_.version() != presented_) presentChanged();
   }
   void presentChanged();
   Key readEditingKey();
@@ -70,6 +70,8 @@ class Console {
   Screen screen_;
   ToneQueue tones_;
   std::uint64_t presented_ = ~std::uint64_t{0};
+  // The platform looks at the screen only when the run has ended.
+  bool readsOnlyAtEnd_ = false;
   bool polledIdle_ = false;  // the last pollKey found no key
 };
 

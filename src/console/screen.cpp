@@ -70,7 +70,10 @@ void Screen::setDeferred(bool deferred) {
   }
   deferred_ = deferred;
   mayShow_ = kAllRows;
-  if (deferred && pending_.empty()) pending_.resize(kRows);
+  if (deferred && pending_.empty()) {
+    pending_.resize(kRows);
+    widths_.resize(kWidthSlots);
+  }
 }
 
 // Only the rows that may show anything but blanks are looked at.
@@ -123,7 +126,11 @@ bool Screen::printLater(std::string_view text) {
   if (text.empty()) return true;  // prints nothing, moves nothing
   if (col_ > kCols) return false;
   const bool programText = programText_.holds(text.data(), text.size());
-  const int columns = columnsOf(text, programText);
+  // A text of the program's own printed lately, as most are, is known at once.
+  const KnownWidth& known = widths_[widthSlot(text)];
+  const int columns = programText && known.programText && known.data == text.data() && known.size == text.size()
+                          ? known.columns
+                          : columnsOf(text, programText);
   if (columns <= 0 || col_ + columns - 1 > kCols) return false;
   PendingRow& p = pending_[static_cast<size_t>(row_ - 1)];
   if (p.prints == kPendingPrints) return false;
@@ -147,10 +154,7 @@ bool Screen::printLater(std::string_view text) {
 // Any other: ASCII, as every figure is, takes a column a byte; the rest are
 // remembered by where they lie, their bytes compared.
 int Screen::columnsOf(std::string_view text, bool programText) {
-  if (widths_.empty()) widths_.resize(kDecodedSlots);
-  const size_t slot =
-      ((reinterpret_cast<std::uintptr_t>(text.data()) >> 3) ^ (text.size() * 31)) & (kDecodedSlots - 1);
-  KnownWidth& known = widths_[slot];
+  KnownWidth& known = widths_[widthSlot(text)];
   if (programText) {
     if (!known.programText || known.data != text.data() || known.size != text.size()) {
       known.data = text.data();

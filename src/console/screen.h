@@ -283,6 +283,10 @@ class Screen {
     bool programText = false;  // bytes not kept: the place tells
     std::array<char, 4 * kCols> bytes;
   };
+  static constexpr size_t kWidthSlots = 64;  // a power of two
+  static size_t widthSlot(std::string_view text) {
+    return ((reinterpret_cast<std::uintptr_t>(text.data()) >> 3) ^ (text.size() * 31)) & (kWidthSlots - 1);
+  }
   std::vector<KnownWidth> widths_;
   ProgramText programText_;
   int row_ = 1;
