@@ -73,6 +73,7 @@ void Screen::setDeferred(bool deferred) {
   if (deferred && pending_.empty()) {
     pending_.resize(kRows);
     widths_.resize(kWidthSlots);
+    places_.resize(kPlaceSlots);
   }
 }
 
@@ -126,11 +127,7 @@ bool Screen::printLater(std::string_view text) {
   if (text.empty()) return true;  // prints nothing, moves nothing
   if (col_ > kCols) return false;
   const bool programText = programText_.holds(text.data(), text.size());
-  // A text of the program's own printed lately, as most are, is known at once.
-  const KnownWidth& known = widths_[widthSlot(text)];
-  const int columns = programText && known.programText && known.data == text.data() && known.size == text.size()
-                          ? known.columns
-                          : columnsOf(text, programText);
+  const int columns = programText ? columnsAt(text) : columnsOf(text);
   if (columns <= 0 || col_ + columns - 1 > kCols) return false;
   PendingRow& p = pending_[static_cast<size_t>(row_ - 1)];
   if (p.prints == kPendingPrints) return false;
@@ -150,29 +147,25 @@ bool Screen::printLater(std::string_view text) {
   return true;
 }
 
-// A text of the program's own is measured once and known by where it lies.
-// Any other: ASCII, as every figure is, takes a column a byte; the rest are
+int Screen::measurePlace(KnownPlace& known, std::string_view text) {
+  known.data = text.data();
+  known.size = text.size();
+  known.columns = textWidth(text);
+  return known.columns;
+}
+
+// ASCII, as every figure is, takes a column a byte; other texts are
 // remembered by where they lie, their bytes compared.
-int Screen::columnsOf(std::string_view text, bool programText) {
-  KnownWidth& known = widths_[widthSlot(text)];
-  if (programText) {
-    if (!known.programText || known.data != text.data() || known.size != text.size()) {
-      known.data = text.data();
-      known.size = text.size();
-      known.programText = true;
-      known.columns = textWidth(text);
-    }
-    return known.columns;
-  }
+int Screen::columnsOf(std::string_view text) {
+  KnownWidth& known = widths_[textSlot(text, kWidthSlots)];
   size_t ascii = 0;
   while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
   if (ascii == text.size()) return static_cast<int>(text.size());
   if (text.size() > kDecodedBytes) return 0;
-  if (known.programText || known.data != text.data() || known.size != text.size() ||
+  if (known.data != text.data() || known.size != text.size() ||
       std::memcmp(known.bytes.data(), text.data(), text.size()) != 0) {
     known.data = text.data();
     known.size = text.size();
-    known.programText = false;
     std::memcpy(known.bytes.data(), text.data(), text.size());
     known.columns = textWidth(text);
   }

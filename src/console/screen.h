@@ -141,9 +141,22 @@ class Screen {
   // now (it does not fit, or its width is not known cheaply).
   bool printLater(std::string_view text);
   // The columns the text takes, from a short memory of texts printed lately.
-  // programText: the text lies in the program's read-only memory, so where
-  // it lies tells what it is.
-  int columnsOf(std::string_view text, bool programText);
+  // The columns of a text that is not the program's own.
+  int columnsOf(std::string_view text);
+  // The program's own texts: the place tells what they are, no bytes kept.
+  struct KnownPlace {
+    const char* data = nullptr;
+    size_t size = 0;
+    int columns = 0;
+  };
+  // Of a text of the program's own, which lies in its read-only memory, so
+  // that where it lies tells what it is.
+  int columnsAt(std::string_view text) {
+    KnownPlace& known = places_[textSlot(text, kPlaceSlots)];
+    if (known.data == text.data() && known.size == text.size()) return known.columns;
+    return measurePlace(known, text);
+  }
+  int measurePlace(KnownPlace& known, std::string_view text);
   static constexpr std::uint32_t kAllRows = (1u << kRows) - 1;
   static constexpr std::uint32_t rowBit(int row) { return 1u << (row - 1); }
   void blankRowsLater(std::uint32_t rows);
@@ -280,14 +293,16 @@ class Screen {
     const char* data = nullptr;
     size_t size = 0;
     int columns = 0;
-    bool programText = false;  // bytes not kept: the place tells
     std::array<char, 4 * kCols> bytes;
   };
-  static constexpr size_t kWidthSlots = 64;  // a power of two
-  static size_t widthSlot(std::string_view text) {
-    return ((reinterpret_cast<std::uintptr_t>(text.data()) >> 3) ^ (text.size() * 31)) & (kWidthSlots - 1);
+
+  static constexpr size_t kWidthSlots = 64;   // powers of two
+  static constexpr size_t kPlaceSlots = 1024;
+  static size_t textSlot(std::string_view text, size_t slots) {
+    return ((reinterpret_cast<std::uintptr_t>(text.data()) >> 2) ^ (text.size() * 31)) & (slots - 1);
   }
   std::vector<KnownWidth> widths_;
+  std::vector<KnownPlace> places_;
   ProgramText programText_;
   int row_ = 1;
   int col_ = 1;  // 81 after the 80th column was printed: the wrap is pending
