@@ -61,18 +61,8 @@ bool LineEditor::feed(const Key& key) {
       char bytes[4];
       putUtf8(ch, bytes);
       const size_t length = utf8Length(ch);
-      // Typing at the end of the line, the usual case, appends.
-      if (cursor_ == line_.size()) {
-        line_.push_back(ch);
-        if (length == 1) {
-          text_.push_back(bytes[0]);
-        } else {
-          text_.append(bytes, length);
-        }
-      } else {
-        line_.insert(cursor_, 1, ch);
-        text_.insert(cursorByte_, bytes, length);
-      }
+      line_.insert(cursor_, 1, ch);
+      text_.insert(cursorByte_, bytes, length);
       ++cursor_;
       cursorByte_ += length;
       cursorColumn_ += charWidth(ch);

@@ -32,8 +32,7 @@ Screen::Screen()
     : cells_(static_cast<size_t>(kRows * kCols)),
       plane_(static_cast<size_t>(kWidth * kHeight), 0),
       cellPlanes_(static_cast<size_t>(kRows * kCols)),
-      planeStale_(static_cast<size_t>(kRows * kCols), 0),
-      programText_(ProgramText::find()) {}
+      planeStale_(static_cast<size_t>(kRows * kCols), 0) {}
 
 void Screen::clearScreen() {
   if (deferred_) {
@@ -74,6 +73,7 @@ void Screen::setDeferred(bool deferred) {
     pending_.resize(kRows);
     widths_.resize(kWidthSlots);
     places_.resize(kPlaceSlots);
+    programText_ = ProgramText::find();
   }
 }
 
@@ -176,13 +176,11 @@ void Screen::drawBoxLater(const PlaneBox& box) {
   assert(box.x1 >= 0 && box.x2 < kWidth && box.y1 >= 0 && box.y2 < kHeight);
   if (pendingBoxes_.size() >= kPendingBoxes) applyPendingPlane();
   pendingBoxes_.push_back(box);
-  planePending_ = true;
   ++version_;
   ++planeVersion_;
 }
 
 void Screen::applyPendingPlane() {
-  planePending_ = false;
   deferred_ = false;
   if (planeClearPending_) {
     planeClearPending_ = false;
@@ -202,7 +200,6 @@ void Screen::clearPlane() {
   if (deferred_) {
     pendingBoxes_.clear();
     planeClearPending_ = true;
-    planePending_ = true;
     ++version_;
     ++planeVersion_;
     return;

@@ -140,8 +140,8 @@ class Screen {
   // Keeps a text that fits in the row for later; false when it is printed
   // now (it does not fit, or its width is not known cheaply).
   bool printLater(std::string_view text);
-  // The columns the text takes, from a short memory of texts printed lately.
-  // The columns of a text that is not the program's own.
+  // The columns of a text that is not the program's own, from a short
+  // memory of texts printed lately.
   int columnsOf(std::string_view text);
   // The program's own texts: the place tells what they are, no bytes kept.
   struct KnownPlace {
@@ -166,7 +166,7 @@ class Screen {
     if (pendingRows_ != 0) const_cast<Screen*>(this)->applyPendingText();
   }
   void settleDeferredPlane() const {
-    if (planePending_) const_cast<Screen*>(this)->applyPendingPlane();
+    if (planeClearPending_ || !pendingBoxes_.empty()) const_cast<Screen*>(this)->applyPendingPlane();
   }
   void applyPendingText();
   void applyPendingPlane();
@@ -286,7 +286,6 @@ class Screen {
   // A bit per row that may show anything but blanks once all is carried out.
   std::uint32_t mayShow_ = kAllRows;
   // The plane cleared first, then these boxes drawn, in order.
-  bool planePending_ = false;
   bool planeClearPending_ = false;
   std::vector<PlaneBox> pendingBoxes_;
   struct KnownWidth {
@@ -303,7 +302,7 @@ class Screen {
   }
   std::vector<KnownWidth> widths_;
   std::vector<KnownPlace> places_;
-  ProgramText programText_;
+  ProgramText programText_;  // found when the drawing is first kept for later
   int row_ = 1;
   int col_ = 1;  // 81 after the 80th column was printed: the wrap is pending
   int colour_ = 7;
