@@ -288,26 +288,67 @@ std::string bareNumberText(Figure value) {
 
 namespace {
 
-// A field's text: bareNumberText of the number rounded half away from zero
-// (std::round). Below 10^7 the number is cut into its whole part and the
-// rest, both exact, and rounded by the rest; the text of that whole value is
-// its digits, as numberText writes them, written to buffer.
+// A field's number rounded half away from zero (std::round), where it is
+// below 10^7 in magnitude: cut into its whole part and the rest, both exact,
+// and rounded by the rest. 9999999.5 rounds to 10^7, which takes the
+// exponent form, so that is false as well.
+bool roundedWhole(Figure number, std::int32_t& whole) {
+  if (!(std::fabs(number) < 1e7f)) return false;
+  whole = static_cast<std::int32_t>(number);
+  const Figure rest = number - static_cast<Figure>(whole);
+  if (rest >= 0.5f) ++whole;
+  if (rest <= -0.5f) --whole;
+  constexpr auto kLimit = static_cast<std::int32_t>(kSevenDigits);
+  return whole > -kLimit && whole < kLimit;
+}
+
+// A field's text: bareNumberText of the number rounded half away from zero;
+// the text of a whole value below 10^7 is its digits, as numberText writes
+// them, written to buffer.
 std::string_view fieldText(Figure number, std::span<char, kShortRoom> buffer, std::string& slow) {
-  if (std::fabs(number) < 1e7f) {
-    auto whole = static_cast<std::int32_t>(number);
-    const Figure rest = number - static_cast<Figure>(whole);
-    if (rest >= 0.5f) ++whole;
-    if (rest <= -0.5f) --whole;
-    // 9999999.5 rounds to 10^7, which takes the exponent form.
-    constexpr auto kLimit = static_cast<std::int32_t>(kSevenDigits);
-    if (whole > -kLimit && whole < kLimit) {
-      const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole).ptr;
-      return {buffer.data(), static_cast<size_t>(end - buffer.data())};
-    }
+  std::int32_t whole = 0;
+  if (roundedWhole(number, whole)) {
+    const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole).ptr;
+    return {buffer.data(), static_cast<size_t>(end - buffer.data())};
   }
   slow = bareNumberText(static_cast<Figure>(std::round(number)));
   return slow;
 }
+
+constexpr int kSmallNumbers = 1000;
+
+// " n " for n from 0 to 999, each in a slot of its own.
+constexpr size_t kShownSlot = 8;
+constexpr std::array<char, kSmallNumbers * kShownSlot> kShownNumbers = [] {
+  std::array<char, kSmallNumbers * kShownSlot> table{};
+  for (int n = 0; n < kSmallNumbers; ++n) {
+    char* p = &table[static_cast<size_t>(n) * kShownSlot];
+    *p++ = ' ';
+    if (n >= 100) *p++ = static_cast<char>('0' + n / 100);
+    if (n >= 10) *p++ = static_cast<char>('0' + n / 10 % 10);
+    *p++ = static_cast<char>('0' + n % 10);
+    *p = ' ';
+  }
+  return table;
+}();
+
+constexpr size_t shownLength(int n) { return n >= 100 ? 5 : n >= 10 ? 4 : 3; }
+
+// n from 0 to 999 right-aligned in three columns; a narrower field is the
+// slot's last columns.
+constexpr size_t kFieldSlot = 3;
+constexpr std::array<char, kSmallNumbers * kFieldSlot> kFieldNumbers = [] {
+  std::array<char, kSmallNumbers * kFieldSlot> table{};
+  for (int n = 0; n < kSmallNumbers; ++n) {
+    char* p = &table[static_cast<size_t>(n) * kFieldSlot];
+    p[0] = n >= 100 ? static_cast<char>('0' + n / 100) : ' ';
+    p[1] = n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ';
+    p[2] = static_cast<char>('0' + n % 10);
+  }
+  return table;
+}();
+
+constexpr std::array<std::int32_t, kFieldSlot + 1> kFieldLimits = {1, 10, 100, 1000};
 
 }  // namespace
 
@@ -339,6 +380,21 @@ std::string formatTemplate(std::string_view templ, std::span<const Figure> numbe
     out += text;
   }
   return out;
+}
+
+std::string_view smallNumberShown(Figure value) {
+  // -0 is shown as 0, as numberText shows it.
+  if (!(value >= 0.0f && value < static_cast<Figure>(kSmallNumbers))) return {};
+  const auto whole = static_cast<int>(value);
+  if (static_cast<Figure>(whole) != value) return {};
+  return {&kShownNumbers[static_cast<size_t>(whole) * kShownSlot], shownLength(whole)};
+}
+
+std::string_view smallFieldText(Figure value, size_t width) {
+  assert(width >= 1 && width <= kFieldSlot);
+  std::int32_t whole = 0;
+  if (!roundedWhole(value, whole) || whole < 0 || whole >= kFieldLimits[width]) return {};
+  return {&kFieldNumbers[static_cast<size_t>(whole) * kFieldSlot + kFieldSlot - width], width};
 }
 
 }  // namespace kelvora::console

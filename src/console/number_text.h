@@ -25,4 +25,15 @@ std::string bareNumberText(Figure value);
 // right-aligned; a number too wide for its field is shown as "%" and its text.
 std::string formatTemplate(std::string_view templ, std::span<const Figure> numbers);
 
+// The texts of the small whole numbers that fill most of the screens, from
+// tables built when compiling: the text lies in the program's memory for
+// its whole run, and no string is made. Each is empty for any other value.
+//
+// numberText of a whole value from 0 to 999, then a blank, as a number is
+// printed on the screen.
+std::string_view smallNumberShown(Figure value);
+// formatTemplate of a template that is one run of 1 to 3 "#", for a value
+// that rounds to a whole number from 0 to below 10^width.
+std::string_view smallFieldText(Figure value, size_t width);
+
 }  // namespace kelvora::console

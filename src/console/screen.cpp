@@ -125,26 +125,32 @@ void Screen::applyPendingText() {
 
 bool Screen::printLater(std::string_view text) {
   if (text.empty()) return true;  // prints nothing, moves nothing
-  if (col_ > kCols) return false;
-  const bool programText = programText_.holds(text.data(), text.size());
-  const int columns = programText ? columnsAt(text) : columnsOf(text);
-  if (columns <= 0 || col_ + columns - 1 > kCols) return false;
-  PendingRow& p = pending_[static_cast<size_t>(row_ - 1)];
-  if (p.prints == kPendingPrints) return false;
-  const char* kept = text.data();
-  if (!programText) {
-    if (p.used + text.size() > kPendingBytes) return false;
-    kept = p.bytes.data() + p.used;
-    std::memcpy(p.bytes.data() + p.used, text.data(), text.size());
-    p.used = static_cast<std::uint16_t>(p.used + text.size());
+  if (programText_.holds(text.data(), text.size())) {
+    const int columns = columnsAt(text);
+    PendingRow* p = rowToKeep(columns);
+    if (p == nullptr) return false;
+    keep(*p, text.data(), text.size(), columns);
+    return true;
   }
-  p.print[p.prints++] = {kept, static_cast<std::uint16_t>(text.size()), static_cast<std::uint8_t>(col_),
-                         static_cast<std::uint8_t>(colour_)};
-  pendingRows_ |= rowBit(row_);
-  mayShow_ |= rowBit(row_);
-  col_ += columns;
-  ++version_;
+  const int columns = columnsOf(text);
+  PendingRow* p = rowToKeep(columns);
+  if (p == nullptr || p->used + text.size() > kPendingBytes) return false;
+  char* kept = p->bytes.data() + p->used;
+  std::memcpy(kept, text.data(), text.size());
+  p->used = static_cast<std::uint16_t>(p->used + text.size());
+  keep(*p, kept, text.size(), columns);
   return true;
+}
+
+void Screen::printLastingAscii(std::string_view text, LineEnd end) {
+  PendingRow* p = deferred_ ? rowToKeep(static_cast<int>(text.size())) : nullptr;
+  if (p != nullptr) {
+    keep(*p, text.data(), text.size(), static_cast<int>(text.size()));
+  } else {
+    settleDeferredText();
+    printNow(text);
+  }
+  if (end == LineEnd::End) endLine();
 }
 
 int Screen::measurePlace(KnownPlace& known, std::string_view text) {
@@ -287,12 +293,9 @@ std::uint8_t Screen::dot(Dot d) const {
   return plane_[static_cast<size_t>(d.y * kWidth + d.x)];
 }
 
-void Screen::printText(std::string_view text, LineEnd end) {
-  if (!deferred_ || !printLater(text)) {
-    settleDeferredText();
-    printNow(text);
-  }
-  if (end == LineEnd::End) endLine();
+void Screen::printTextNow(std::string_view text) {
+  settleDeferredText();
+  printNow(text);
 }
 
 // Cells written at once may show anything.
@@ -304,6 +307,12 @@ void Screen::printNow(std::string_view text) {
 }
 
 void Screen::printNumber(Figure value, LineEnd end) {
+  const std::string_view small = smallNumberShown(value);
+  if (!small.empty()) {
+    if (static_cast<int>(small.size()) > kCols + 1 - col_) endLine();
+    printLastingAscii(small, end);
+    return;
+  }
   std::string text = numberText(value);
   text += ' ';
   if (static_cast<int>(text.size()) > kCols + 1 - col_) endLine();
@@ -311,6 +320,13 @@ void Screen::printNumber(Figure value, LineEnd end) {
 }
 
 void Screen::printFormatted(std::string_view templ, Figure value, LineEnd end) {
+  if (templ.size() <= 3 && templ.find_first_not_of('#') == std::string_view::npos) {
+    const std::string_view small = smallFieldText(value, templ.size());
+    if (!small.empty()) {
+      printLastingAscii(small, end);
+      return;
+    }
+  }
   const Figure numbers[] = {value};
   printText(formatTemplate(templ, numbers), end);
 }
@@ -328,10 +344,15 @@ void Screen::printBlanks(int count) {
     all.fill(' ');
     return all;
   }();
-  if (deferred_ && printLater(std::string_view(blanks.data(), static_cast<size_t>(count % kCols)))) return;
+  const int n = count % kCols;
+  if (n == 0) return;
+  if (PendingRow* p = deferred_ ? rowToKeep(n) : nullptr) {
+    keep(*p, blanks.data(), static_cast<size_t>(n), n);
+    return;
+  }
   settleDeferredText();
   mayShow_ = kAllRows;
-  for (int i = 0; i < count % kCols; ++i) putChar(U' ');
+  for (int i = 0; i < n; ++i) putChar(U' ');
 }
 
 void Screen::fillBox(Dot from, Dot to, int colour) {

@@ -80,7 +80,10 @@ class Screen {
   void clearGraphics();
   void moveCursor(int row, int col);
   void setColour(int code);
-  void printText(std::string_view text, LineEnd end = LineEnd::Stay);
+  void printText(std::string_view text, LineEnd end = LineEnd::Stay) {
+    if (!deferred_ || !printLater(text)) printTextNow(text);
+    if (end == LineEnd::End) endLine();
+  }
   void printNumber(Figure value, LineEnd end = LineEnd::Stay);
   void printFormatted(std::string_view templ, Figure value, LineEnd end = LineEnd::Stay);
   void printFormatted(std::string_view templ, Figure first, Figure second,
@@ -137,9 +140,14 @@ class Screen {
  private:
   // What printText does to the cells, at once.
   void printNow(std::string_view text);
+  // The same after what was kept for later.
+  void printTextNow(std::string_view text);
   // Keeps a text that fits in the row for later; false when it is printed
   // now (it does not fit, or its width is not known cheaply).
   bool printLater(std::string_view text);
+  // A text that lies where it is for the whole run and takes a column a
+  // byte (the tables of small numbers): kept for later by where it lies.
+  void printLastingAscii(std::string_view text, LineEnd end);
   // The columns of a text that is not the program's own, from a short
   // memory of texts printed lately.
   int columnsOf(std::string_view text);
@@ -280,6 +288,23 @@ class Screen {
     std::array<PendingPrint, kPendingPrints> print;
     std::array<char, kPendingBytes> bytes;
   };
+  // The cursor's row when a text of these columns can be kept there for
+  // later; null when it is printed now (it does not fit in the row, or the
+  // row keeps all the prints it can).
+  PendingRow* rowToKeep(int columns) {
+    if (columns <= 0 || col_ + columns - 1 > kCols) return nullptr;
+    PendingRow& p = pending_[static_cast<size_t>(row_ - 1)];
+    return p.prints == kPendingPrints ? nullptr : &p;
+  }
+  // Keeps the text, already where it stays, at the cursor and moves on.
+  void keep(PendingRow& p, const char* data, size_t size, int columns) {
+    p.print[p.prints++] = {data, static_cast<std::uint16_t>(size), static_cast<std::uint8_t>(col_),
+                           static_cast<std::uint8_t>(colour_)};
+    pendingRows_ |= rowBit(row_);
+    mayShow_ |= rowBit(row_);
+    col_ += columns;
+    ++version_;
+  }
   bool deferred_ = false;
   std::vector<PendingRow> pending_;
   std::uint32_t pendingRows_ = 0;  // a bit per row with something kept

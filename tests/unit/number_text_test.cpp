@@ -169,5 +169,52 @@ TEST(FormatTemplate, FieldsShowTheTextOfTheRoundedValue) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// The tables of small numbers must give what the texts made for them give,
+// or nothing: every whole number from -1 to 1001, the halves and their
+// neighbours, and a sweep of floats of every size and both signs.
+TEST(SmallNumberTexts, AreTheTextsOfThoseNumbersOrNothing) {
+  std::vector<Figure> values = {-0.0f, 1e-30f, -1e-30f, 999.99994f, 1e7f, 1e30f};
+  for (int n = -1; n <= 1001; ++n) {
+    const Figure whole = static_cast<Figure>(n);
+    const Figure half = whole + 0.5f;
+    for (Figure x : {whole, half}) {
+      values.push_back(std::nextafter(x, -1e30f));
+      values.push_back(x);
+      values.push_back(std::nextafter(x, 1e30f));
+    }
+  }
+  for (std::uint32_t bits = 0; bits < 0x7f800000u; bits += 4'099) {
+    values.push_back(std::bit_cast<Figure>(bits));
+    values.push_back(-std::bit_cast<Figure>(bits));
+  }
+  int mismatches = 0;
+  auto check = [&mismatches](Figure value, std::string_view small, const std::string& text, const char* what) {
+    if (!small.empty() && small != text && ++mismatches <= 10) {
+      ADD_FAILURE() << what << " of " << value << ": '" << small << "', not '" << text << "'";
+    }
+  };
+  int shown = 0;
+  for (Figure value : values) {
+    const std::string_view small = smallNumberShown(value);
+    check(value, small, numberText(value) + " ", "shown number");
+    if (!small.empty()) ++shown;
+    for (const std::string templ : {"#", "##", "###"}) {
+      check(value, smallFieldText(value, templ.size()), formatTemplate(templ, std::span<const Figure>(&value, 1)),
+            "field");
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  // Every whole number from 0 to 999 is in the table (-0 is shown as 0).
+  for (int n = 0; n < 1000; ++n) {
+    EXPECT_FALSE(smallNumberShown(static_cast<Figure>(n)).empty()) << n;
+    EXPECT_EQ(smallFieldText(static_cast<Figure>(n), 3).size(), 3u) << n;
+  }
+  EXPECT_EQ(smallNumberShown(-0.0f), " 0 ");
+  EXPECT_EQ(smallFieldText(99.4f, 2), "99");
+  EXPECT_EQ(smallFieldText(99.5f, 2), "");  // 100 takes the "%" form
+  EXPECT_EQ(smallFieldText(-0.4f, 1), "0");
+  EXPECT_GT(shown, 1000);
+}
+
 }  // namespace
 }  // namespace kelvora::console
