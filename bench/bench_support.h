@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,8 +24,8 @@ class MemoryPlatform : public console::Platform {
 
   void present(const console::Screen&) override {}
   bool readsScreenOnlyAtEnd() const override { return true; }
-  std::optional<console::Key> readKey(int /*timeoutMs*/) override {
-    if (std::optional<console::Key> key = decoder_.next(true)) return key;
+  console::Key readKey(int /*timeoutMs*/) override {
+    if (const console::Key key = decoder_.next(true)) return key;
     throw console::InputEnded{};
   }
   void startTone(int /*hertz*/, int /*ticks*/) override {}

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -34,7 +33,7 @@ class FakePlatform : public console::Platform {
   FakePlatform& type(std::string_view bytes) {
     headless::KeyDecoder decoder;
     decoder.feed(bytes);
-    while (std::optional<console::Key> key = decoder.next(true)) add(*key);
+    while (const console::Key key = decoder.next(true)) add(key);
     return *this;
   }
   FakePlatform& press(console::Key::Kind kind) {
@@ -57,14 +56,14 @@ class FakePlatform : public console::Platform {
 
   // A key typed by now, or the next one if it comes within the timeout (the
   // clock moves on to it); otherwise the clock moves on by the timeout.
-  std::optional<console::Key> readKey(int timeoutMs) override {
+  console::Key readKey(int timeoutMs) override {
     if (keys_.empty()) throw console::InputEnded{};
     const Scripted next = keys_.front();
     if (next.typedAt > clock_) {
       const console::Nanos limit = clock_ + std::chrono::milliseconds(timeoutMs);
       if (timeoutMs >= 0 && next.typedAt > limit) {
         clock_ = limit;
-        return std::nullopt;
+        return console::Key::none();
       }
       clock_ = next.typedAt;
     }

@@ -28,7 +28,7 @@ void Console::presentChanged() {
 }
 
 std::string Console::pollKey() {
-  std::optional<Key> key = platform_.readKey(0);
+  Key key = platform_.readKey(0);
   if (!key) {
     present();
     // Polled again with nothing typed since: the caller is waiting for a
@@ -40,7 +40,7 @@ std::string Console::pollKey() {
     while (!key) key = platform_.readKey(-1);
   }
   polledIdle_ = false;
-  return keyText(*key);
+  return keyText(key);
 }
 
 std::string Console::waitKey() {
@@ -52,7 +52,7 @@ std::string Console::waitKey() {
 Key Console::readEditingKey() {
   for (;;) {
     present();
-    if (std::optional<Key> key = platform_.readKey(-1)) return *key;
+    if (const Key key = platform_.readKey(-1)) return key;
   }
 }
 

@@ -16,6 +16,7 @@ std::string keyText(const Key& key) {
     case Key::Kind::Left: return "\x1d";
     case Key::Kind::Up: return "\x1e";
     case Key::Kind::Down: return "\x1f";
+    case Key::Kind::None: break;
   }
   return {};
 }

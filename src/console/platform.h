@@ -3,7 +3,6 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -52,8 +51,9 @@ class Platform {
 
   // Show the model as it stands now.
   virtual void present(const Screen& screen) = 0;
-  // Wait at most timeoutMs (negative: without limit) for the next key.
-  virtual std::optional<Key> readKey(int timeoutMs) = 0;
+  // Wait at most timeoutMs (negative: without limit) for the next key;
+  // Key::none() when none came.
+  virtual Key readKey(int timeoutMs) = 0;
   // Start a tone and return at once; the console keeps the tones apart.
   virtual void startTone(int hertz, int ticks) = 0;
   // A steady clock.

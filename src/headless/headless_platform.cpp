@@ -31,16 +31,16 @@ HeadlessPlatform::~HeadlessPlatform() {
 // The virtual clock does not move while waiting for keys: the key stream is
 // all there is, so a wait only ever ends with the next key or the end. A
 // timeout of 0 never waits: it takes what the input holds right now.
-std::optional<console::Key> HeadlessPlatform::readKey(int timeoutMs) {
-  if (std::optional<console::Key> key = decoder_.next(inputEnded_)) return key;
+console::Key HeadlessPlatform::readKey(int timeoutMs) {
+  if (const console::Key key = decoder_.next(inputEnded_)) return key;
   return readMore(timeoutMs);
 }
 
 // readKey once the bytes read so far hold no whole key.
-std::optional<console::Key> HeadlessPlatform::readMore(int timeoutMs) {
+console::Key HeadlessPlatform::readMore(int timeoutMs) {
   for (;;) {
     if (inputEnded_) throw console::InputEnded{.keyStreamRanOut = true};
-    if (timeoutMs == 0 && !inputReady()) return std::nullopt;
+    if (timeoutMs == 0 && !inputReady()) return console::Key::none();
     // The tones so far reach the file before the wait for more input, so
     // the file is complete whenever the run stops there, killed or not.
     if (tones_ != nullptr) std::fflush(tones_);
@@ -52,7 +52,7 @@ std::optional<console::Key> HeadlessPlatform::readMore(int timeoutMs) {
     } else {
       decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)));
     }
-    if (std::optional<console::Key> key = decoder_.next(inputEnded_)) return key;
+    if (const console::Key key = decoder_.next(inputEnded_)) return key;
   }
 }
 

@@ -25,7 +25,7 @@ class HeadlessPlatform : public console::Platform {
   void present(const console::Screen&) override {}
   bool readsScreenOnlyAtEnd() const override { return true; }
   // Throws InputEnded once the input has ended and no key is left.
-  std::optional<console::Key> readKey(int timeoutMs) override;
+  console::Key readKey(int timeoutMs) override;
   void startTone(int hertz, int ticks) override;
   console::Nanos now() override { return clock_; }
   void sleepUntil(console::Nanos time) override;
@@ -34,7 +34,7 @@ class HeadlessPlatform : public console::Platform {
   void runEnded(const console::Screen& last, bool cameToItsEnd) override;
 
  private:
-  std::optional<console::Key> readMore(int timeoutMs);
+  console::Key readMore(int timeoutMs);
   bool inputReady() const;
 
   int inputFd_;

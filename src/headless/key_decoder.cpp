@@ -31,7 +31,7 @@ Lead leadOf(unsigned char b) {
 
 bool inRange(unsigned char b, unsigned char low, unsigned char high) { return b >= low && b <= high; }
 
-std::optional<Key> sequenceKey(char final, std::string_view params) {
+Key sequenceKey(char final, std::string_view params) {
   switch (final) {
     case 'A': return Key::of(Key::Kind::Up);
     case 'B': return Key::of(Key::Kind::Down);
@@ -42,7 +42,7 @@ std::optional<Key> sequenceKey(char final, std::string_view params) {
       break;
     default: break;
   }
-  return std::nullopt;  // an unknown sequence is dropped whole
+  return Key::none();  // an unknown sequence is dropped whole
 }
 
 }  // namespace
@@ -55,17 +55,17 @@ void KeyDecoder::feed(std::string_view bytes) {
   pending_.append(bytes);
 }
 
-std::optional<Key> KeyDecoder::decode(bool atEnd) {
+Key KeyDecoder::decode(bool atEnd) {
   for (;;) {
     const std::string_view s = rest();
-    if (s.empty()) return std::nullopt;
+    if (s.empty()) return Key::none();
     const auto lead = static_cast<unsigned char>(s[0]);
     ++examined_;
 
     if (lead == 0x1B) {
       // A read can end anywhere, even right after the ESC.
       if (s.size() < 2) {
-        if (!atEnd) return std::nullopt;
+        if (!atEnd) return Key::none();
         consume(1);
         return Key::of(Key::Kind::Escape);
       }
@@ -86,7 +86,7 @@ std::optional<Key> KeyDecoder::decode(bool atEnd) {
         }
         if (inRange(b, 0x40, 0x7E)) {
           consume(i + 1);
-          if (std::optional<Key> key = sequenceKey(s[i], s.substr(2, i - 2))) return key;
+          if (const Key key = sequenceKey(s[i], s.substr(2, i - 2))) return key;
         } else {
           // A byte that has no place in a sequence ends it unfinished: the
           // sequence is dropped and the byte read afresh.
@@ -101,7 +101,7 @@ std::optional<Key> KeyDecoder::decode(bool atEnd) {
         continue;
       }
       // Unfinished: wait for more, or at the end take it apart.
-      if (!atEnd) return std::nullopt;
+      if (!atEnd) return Key::none();
       consume(1);
       return Key::of(Key::Kind::Escape);
     }
@@ -124,7 +124,7 @@ std::optional<Key> KeyDecoder::decode(bool atEnd) {
     size_t take = 1;
     while (take < form.length) {
       if (take >= s.size()) {
-        if (!atEnd) return std::nullopt;
+        if (!atEnd) return Key::none();
         break;
       }
       const auto b = static_cast<unsigned char>(s[take]);

@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,7 +28,7 @@ class KeyDecoder {
   void feed(std::string_view bytes);
   // The next whole key; with atEnd, an unfinished sequence is decoded as far
   // as it goes instead of waiting for more bytes.
-  std::optional<console::Key> next(bool atEnd) {
+  console::Key next(bool atEnd) {
     // A printable ASCII byte or the end of a line, most of what is typed,
     // is one key by itself; decode takes every other byte.
     if (start_ < pending_.size()) {
@@ -53,7 +52,7 @@ class KeyDecoder {
   size_t bytesExamined() const { return examined_; }
 
  private:
-  std::optional<console::Key> decode(bool atEnd);
+  console::Key decode(bool atEnd);
   std::string_view rest() const { return std::string_view(pending_).substr(start_); }
   void consume(size_t n) { start_ += n; }
 

@@ -85,7 +85,7 @@ bool TerminalInput::keyWaiting() {
     return false;
   }
   ahead_ = decoder_.next(false);
-  return ahead_.has_value();
+  return static_cast<bool>(ahead_);
 }
 
 std::optional<TerminalInput::Event> TerminalInput::next(int timeoutMs) {
@@ -94,8 +94,8 @@ std::optional<TerminalInput::Event> TerminalInput::next(int timeoutMs) {
   if (ahead_ && realtime::pendingSignal() == 0) {
     if (takeStopRequest()) return Event{Event::Kind::StopRequested, {}};
     if (takeResized()) return Event{Event::Kind::Resized, {}};
-    const console::Key key = *ahead_;
-    ahead_.reset();
+    const console::Key key = ahead_;
+    ahead_ = console::Key::none();
     return Event{Event::Kind::Key, key};
   }
   const console::Nanos deadline = RealClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
@@ -107,14 +107,14 @@ std::optional<TerminalInput::Event> TerminalInput::next(int timeoutMs) {
     if (takeStopRequest()) return Event{Event::Kind::StopRequested, {}};
     if (takeResized()) return Event{Event::Kind::Resized, {}};
     if (ahead_) {
-      const console::Key key = *ahead_;
-      ahead_.reset();
+      const console::Key key = ahead_;
+      ahead_ = console::Key::none();
       return Event{Event::Kind::Key, key};
     }
-    if (std::optional<console::Key> key = decoder_.next(false)) return Event{Event::Kind::Key, *key};
+    if (const console::Key key = decoder_.next(false)) return Event{Event::Kind::Key, key};
     if (unfinished_ && RealClock::now() - unfinishedSince_ >= kEscapeDelay) {
       unfinished_ = false;
-      if (std::optional<console::Key> key = decoder_.next(true)) return Event{Event::Kind::Key, *key};
+      if (const console::Key key = decoder_.next(true)) return Event{Event::Kind::Key, key};
     }
     int wait = timeoutMs < 0 ? -1 : RealClock::msUntil(deadline);
     if (unfinished_) {

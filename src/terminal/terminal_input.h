@@ -37,7 +37,7 @@ class TerminalInput {
 
   headless::KeyDecoder decoder_;
   // A key decoded by keyWaiting, given by next() before any other.
-  std::optional<console::Key> ahead_;
+  console::Key ahead_ = console::Key::none();
   // Bytes were taken that may leave a sequence unfinished (a lone Escape
   // stays one once nothing follows within the escape delay).
   bool unfinished_ = false;

@@ -113,7 +113,7 @@ bool TerminalPlatform::handled(const TerminalInput::Event& event) {
   return false;
 }
 
-std::optional<console::Key> TerminalPlatform::readKey(int timeoutMs) {
+console::Key TerminalPlatform::readKey(int timeoutMs) {
   const console::Nanos deadline = now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   for (;;) {
     // Whenever the wait below could wait, the screen is shown first.
@@ -124,7 +124,7 @@ std::optional<console::Key> TerminalPlatform::readKey(int timeoutMs) {
     }
     const int left = timeoutMs < 0 ? -1 : realtime::RealClock::msUntil(deadline);
     const std::optional<TerminalInput::Event> event = input_.next(left);
-    if (!event) return std::nullopt;
+    if (!event) return console::Key::none();
     if (!handled(*event)) return event->key;
   }
 }

@@ -32,7 +32,7 @@ class TerminalPlatform final : public console::Platform {
 
   void present(const console::Screen& model) override;
   // Throws InputEnded when the terminal hung up, Interrupted on a signal.
-  std::optional<console::Key> readKey(int timeoutMs) override;
+  console::Key readKey(int timeoutMs) override;
   void startTone(int hertz, int ticks) override { sink_->start(hertz, ticks); }
   console::Nanos now() override;
   void sleepUntil(console::Nanos time) override;

@@ -33,7 +33,7 @@ class WindowFrontEnd final : public console::Platform {
   WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
 
   void present(const console::Screen& screen) override { window_->present(screen); }
-  std::optional<console::Key> readKey(int timeoutMs) override { return window_->readKey(timeoutMs); }
+  console::Key readKey(int timeoutMs) override { return window_->readKey(timeoutMs); }
   void startTone(int hertz, int ticks) override { window_->startTone(hertz, ticks); }
   console::Nanos now() override { return window_->now(); }
   void sleepUntil(console::Nanos time) override { window_->sleepUntil(time); }

@@ -255,7 +255,7 @@ void WindowPlatform::savePicture() {
   }
 }
 
-std::optional<Key> WindowPlatform::readKey(int timeoutMs) {
+Key WindowPlatform::readKey(int timeoutMs) {
   const console::Nanos deadline = now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   for (;;) {
     pump(0);
@@ -264,7 +264,7 @@ std::optional<Key> WindowPlatform::readKey(int timeoutMs) {
       keys_.pop_front();
       return key;
     }
-    if (timeoutMs >= 0 && now() >= deadline) return std::nullopt;
+    if (timeoutMs >= 0 && now() >= deadline) return Key::none();
     pump(timeoutMs < 0 ? -1 : std::max(msUntil(deadline), 1));
   }
 }

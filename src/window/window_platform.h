@@ -48,7 +48,7 @@ class WindowPlatform final : public console::Platform {
 
   void present(const console::Screen& model) override;
   // Throws InputEnded once the window has been closed.
-  std::optional<console::Key> readKey(int timeoutMs) override;
+  console::Key readKey(int timeoutMs) override;
   // Tones go to the sink once one is attached; silent before.
   void attachSink(audio::ToneSink& sink) { sink_ = &sink; }
   void startTone(int hertz, int ticks) override {

@@ -20,10 +20,10 @@ using kelvora::fuzz::check;
 std::vector<Key> decode(std::string_view bytes, size_t split, kelvora::headless::KeyDecoder& decoder) {
   std::vector<Key> keys;
   decoder.feed(bytes.substr(0, split));
-  while (std::optional<Key> key = decoder.next(false)) keys.push_back(*key);
+  while (const Key key = decoder.next(false)) keys.push_back(key);
   decoder.feed(bytes.substr(split));
-  while (std::optional<Key> key = decoder.next(false)) keys.push_back(*key);
-  while (std::optional<Key> key = decoder.next(true)) keys.push_back(*key);
+  while (const Key key = decoder.next(false)) keys.push_back(key);
+  while (const Key key = decoder.next(true)) keys.push_back(key);
   return keys;
 }
 

@@ -59,7 +59,7 @@ class Watcher final : public console::Platform {
   void present(const console::Screen& model) override { inner_.present(model); }
   // Keys typed ahead mean the console need not present before it reads the
   // answer: the question's screen is presented here to be looked at.
-  std::optional<console::Key> readKey(int timeoutMs) override {
+  console::Key readKey(int timeoutMs) override {
     if (!seen_ && screen_ != nullptr &&
         screen_->rowText(23).find("他のレースを予想しますか") != std::string::npos) {
       look(*screen_);

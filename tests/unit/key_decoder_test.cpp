@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,9 +40,9 @@ std::vector<Key> decode(const std::vector<std::string>& pieces) {
   std::vector<Key> keys;
   for (const std::string& piece : pieces) {
     decoder.feed(piece);
-    while (std::optional<Key> key = decoder.next(false)) keys.push_back(*key);
+    while (const Key key = decoder.next(false)) keys.push_back(key);
   }
-  while (std::optional<Key> key = decoder.next(true)) keys.push_back(*key);
+  while (const Key key = decoder.next(true)) keys.push_back(key);
   return keys;
 }
 

@@ -28,9 +28,9 @@ struct StartedTone {
 class FakeClockPlatform : public Platform {
  public:
   void present(const Screen&) override {}
-  std::optional<Key> readKey(int) override {
+  Key readKey(int) override {
     ADD_FAILURE() << "the tone queue must not touch the keyboard";
-    return std::nullopt;
+    return Key::none();
   }
   void startTone(int hertz, int ticks) override { tones.push_back({hertz, ticks, clock}); }
   Nanos now() override { return clock; }

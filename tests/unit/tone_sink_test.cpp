@@ -75,7 +75,7 @@ class SteadyClockPlatform : public console::Platform {
  public:
   explicit SteadyClockPlatform(ToneSink& sink) : sink_(sink) {}
   void present(const console::Screen&) override {}
-  std::optional<console::Key> readKey(int) override { return std::nullopt; }
+  console::Key readKey(int) override { return console::Key::none(); }
   void startTone(int hertz, int ticks) override { sink_.start(hertz, ticks); }
   console::Nanos now() override { return std::chrono::steady_clock::now() - origin_; }
   void sleepUntil(console::Nanos time) override { std::this_thread::sleep_until(origin_ + time); }
