@@ -20,16 +20,17 @@ constexpr int kOpenFlags = O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 bool syncFails(int fd) { return ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != EINTR; }
 
-// The file at the path, opened for appending and locked; read and write, so
-// that its end can be looked at, or write-only for a file the user may only
-// write to. The path is not created: a log gone since the race began is a
-// bad path, never a new empty file.
-void lockFileAt(const std::string& path, std::optional<LockedLog>& lock) {
+// The file at the path, locked: the one held open as openFd while it is
+// still there, else opened for appending, read and write so that its end
+// can be looked at, or write-only for a file the user may only write to.
+// The path is not created: a log gone since the race began is a bad path,
+// never a new empty file.
+void lockFileAt(int openFd, const std::string& path, std::optional<LockedLog>& lock) {
   try {
-    lock.emplace(path, O_RDWR | kOpenFlags);
+    lock.emplace(openFd, path, O_RDWR | kOpenFlags);
   } catch (const std::system_error& refused) {
     if (refused.code().value() != EACCES) throw;
-    lock.emplace(path, O_WRONLY | kOpenFlags);
+    lock.emplace(openFd, path, O_WRONLY | kOpenFlags);
   }
 }
 
@@ -102,7 +103,7 @@ void LogFile::endRecord() {
   const std::string cp932 = toCp932(record_);
   std::optional<LockedLog> lock;
   try {
-    lockFileAt(path_, lock);
+    lockFileAt(fd_, path_, lock);
   } catch (const std::system_error& refused) {
     fail(refused.code().value());
   }

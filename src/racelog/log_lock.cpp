@@ -17,34 +17,62 @@ namespace {
 
 }  // namespace
 
-LockedLog::LockedLog(std::string path, int flags, mode_t mode) : path_(std::move(path)) {
+LockedLog::LockedLog(std::string path, int flags, mode_t mode) : path_(std::move(path)) { openAndLock(flags, mode); }
+
+// A lock or a status that fails on the file held open is left for the
+// path's own open to report.
+LockedLog::LockedLog(int openFd, std::string path, int flags, mode_t mode) : path_(std::move(path)) {
+  try {
+    if (lockIfAtPath(openFd)) {
+      fd_ = openFd;
+      owned_ = false;
+      return;
+    }
+  } catch (const std::system_error&) {
+  }
+  openAndLock(flags, mode);
+}
+
+bool LockedLog::lockIfAtPath(int fd) {
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) throwErrno(path_ + ": lock");
+  struct stat named {};
+  if (::fstat(fd, &status_) != 0) {
+    const int error = errno;
+    ::flock(fd, LOCK_UN);
+    errno = error;
+    throwErrno(path_);
+  }
+  // A missing path means the file was replaced and the new one not yet in
+  // place, or removed.
+  const bool same =
+      ::stat(path_.c_str(), &named) == 0 && status_.st_dev == named.st_dev && status_.st_ino == named.st_ino;
+  if (!same) ::flock(fd, LOCK_UN);
+  return same;
+}
+
+// Opened again for as long as the path names another file than the one
+// locked (O_CREAT makes a missing one, else the open fails).
+void LockedLog::openAndLock(int flags, mode_t mode) {
   while (true) {
-    fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, mode);
-    if (fd_ < 0) throwErrno(path_);
-    int locked;
-    do {
-      locked = ::flock(fd_, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-      const int error = errno;
-      ::close(fd_);
-      fd_ = -1;
-      errno = error;
-      throwErrno(path_ + ": lock");
+    const int fd = ::open(path_.c_str(), flags | O_CLOEXEC, mode);
+    if (fd < 0) throwErrno(path_);
+    bool same = false;
+    try {
+      same = lockIfAtPath(fd);
+    } catch (const std::system_error&) {
+      ::close(fd);
+      throw;
     }
-    struct stat named {};
-    if (::fstat(fd_, &status_) != 0) {
-      const int error = errno;
-      release();
-      errno = error;
-      throwErrno(path_);
+    if (same) {
+      fd_ = fd;
+      owned_ = true;
+      return;
     }
-    // A missing path means the file was replaced and the new one not yet in
-    // place, or removed: open again (O_CREAT makes it, else open fails).
-    const bool same = ::stat(path_.c_str(), &named) == 0 && status_.st_dev == named.st_dev &&
-                      status_.st_ino == named.st_ino;
-    if (same) return;
-    release();
+    ::close(fd);
   }
 }
 
@@ -55,7 +83,7 @@ LockedLog::~LockedLog() { release(); }
 void LockedLog::release() {
   if (fd_ >= 0) {
     ::flock(fd_, LOCK_UN);
-    ::close(fd_);
+    if (owned_) ::close(fd_);
   }
   fd_ = -1;
 }

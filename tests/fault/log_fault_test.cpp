@@ -5,6 +5,7 @@
 // and is whole.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -219,6 +220,30 @@ TEST(LogFile, FileReplacedDuringTheRaceTakesTheRecord) {
   });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(readBytes(dir.path / "KELVORA4.DAT"), "rewritten\r\n" + kRecord);
+}
+
+// Another writer holding the log's lock keeps the record waiting: that
+// writer's line comes first, the record after it, whole.
+TEST(LogFile, RecordWaitsForTheLockOfAnotherWriter) {
+  TempDir dir;
+  writeBytes(dir.path / "KELVORA4.DAT", "old\r\n");
+  std::thread other;
+  const Outcome run = runProgram(dir.path, kRaceKeys + "n", Fault{}, [&] {
+    const int fd = ::open((dir.path / "KELVORA4.DAT").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    other = std::thread([fd] {
+      // Long enough for the race to reach its record, also in a slow build.
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const std::string line = "other\r\n";
+      EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+      ::flock(fd, LOCK_UN);
+      ::close(fd);
+    });
+  });
+  if (other.joinable()) other.join();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(readBytes(dir.path / "KELVORA4.DAT"), "old\r\nother\r\n" + kRecord);
 }
 
 TEST(StartUp, NoCp932ConverterIsOneLineAndStatus2) {
