@@ -320,7 +320,7 @@ void Screen::printNumber(Figure value, LineEnd end) {
 }
 
 void Screen::printFormatted(std::string_view templ, Figure value, LineEnd end) {
-  if (templ.size() <= 3 && templ.find_first_not_of('#') == std::string_view::npos) {
+  if (!templ.empty() && templ.size() <= 3 && templ.find_first_not_of('#') == std::string_view::npos) {
     const std::string_view small = smallFieldText(value, templ.size());
     if (!small.empty()) {
       printLastingAscii(small, end);

@@ -71,6 +71,11 @@ TEST(ScreenDeferred, ShowsWhatDrawingAtOnceShowsWheneverItIsRead) {
       } else if (what < 70) {
         const float value = static_cast<float>(pick(-50, 5000)) / 4.0f;
         both([&](Screen& s) { s.printNumber(value); });
+      } else if (what < 72) {
+        static const char* const templates[] = {"", "#", "##", "###", "####", "## － ##", "#.#"};
+        const char* templ = templates[pick(0, 6)];
+        const float value = static_cast<float>(pick(-50, 5000)) / 4.0f;
+        both([&](Screen& s) { s.printFormatted(templ, value); });
       } else if (what < 74) {
         both([](Screen& s) { s.clearText(); });
       } else if (what < 76) {
