@@ -44,6 +44,7 @@ LogFile::~LogFile() {
 
 void LogFile::fail(int errorNumber, int recordFd, off_t recordStart) {
   if (recordFd >= 0 && recordStart >= 0 && ::ftruncate(recordFd, recordStart) == 0) ::fsync(recordFd);
+  lock_.reset();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   inRecord_ = false;
@@ -101,14 +102,17 @@ void LogFile::endRecord() {
   assert(inRecord_);
   // The record in one conversion: CP932 keeps no state from line to line.
   const std::string cp932 = toCp932(record_);
-  std::optional<LockedLog> lock;
+  struct LetGo {
+    std::optional<LockedLog>& lock;
+    ~LetGo() { lock.reset(); }
+  } letGo{lock_};
   try {
-    lockFileAt(fd_, path_, lock);
+    lockFileAt(fd_, path_, lock_);
   } catch (const std::system_error& refused) {
     fail(refused.code().value());
   }
-  const int fd = lock->fd();
-  const struct stat& atPath = lock->status();
+  const int fd = lock_->fd();
+  const struct stat& atPath = lock_->status();
   if (!S_ISREG(atPath.st_mode)) fail(EINVAL);
 
   // Another file was put in its place (a rewrite renamed over it): that is

@@ -15,8 +15,11 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "racelog/log_lock.h"
 
 namespace kelvora::racelog {
 
@@ -75,6 +78,9 @@ class LogFile {
   // Bytes were written since the last flush to the disk.
   bool unsynced_ = false;
   std::string record_;  // the record's lines so far, in UTF-8, each ended by CR LF
+  // The lock, while endRecord holds it: it may lock fd_ itself, so a
+  // failure lets it go before fd_ is closed.
+  std::optional<LockedLog> lock_;
 };
 
 }  // namespace kelvora::racelog
