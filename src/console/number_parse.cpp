@@ -111,6 +111,14 @@ ParsedLine parseWideLine(std::string_view line) {
 // A line of ASCII alone, as typed on most keyboards, is its own half-width
 // form.
 ParsedLine parseNumberLine(std::string_view line) {
+  // Most answers are one to seven digits and nothing else: a whole value a
+  // float holds exactly, as readShortNumber reads it.
+  if (!line.empty() && line.size() <= 7) {
+    std::int32_t whole = 0;
+    size_t i = 0;
+    while (i < line.size() && isDigit(line[i])) whole = whole * 10 + (line[i++] - '0');
+    if (i == line.size()) return {ParsedLine::Kind::Number, static_cast<Figure>(whole)};
+  }
   const bool ascii =
       std::none_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   return ascii ? parsePlainLine(line) : parseWideLine(line);
