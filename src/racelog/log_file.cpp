@@ -25,12 +25,12 @@ bool syncFails(int fd) { return ::fsync(fd) != 0 && errno != EINVAL && errno != 
 // can be looked at, or write-only for a file the user may only write to.
 // The path is not created: a log gone since the race began is a bad path,
 // never a new empty file.
-void lockFileAt(int openFd, const std::string& path, std::optional<LockedLog>& lock) {
+void lockFileAt(int openFd, dev_t device, ino_t inode, const std::string& path, std::optional<LockedLog>& lock) {
   try {
-    lock.emplace(openFd, path, O_RDWR | kOpenFlags);
+    lock.emplace(openFd, device, inode, path, O_RDWR | kOpenFlags);
   } catch (const std::system_error& refused) {
     if (refused.code().value() != EACCES) throw;
-    lock.emplace(openFd, path, O_WRONLY | kOpenFlags);
+    lock.emplace(openFd, device, inode, path, O_WRONLY | kOpenFlags);
   }
 }
 
@@ -107,7 +107,7 @@ void LogFile::endRecord() {
     ~LetGo() { lock.reset(); }
   } letGo{lock_};
   try {
-    lockFileAt(fd_, path_, lock_);
+    lockFileAt(fd_, openDevice_, openInode_, path_, lock_);
   } catch (const std::system_error& refused) {
     fail(refused.code().value());
   }

@@ -15,15 +15,24 @@ namespace {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
+void lockOrThrow(int fd, const std::string& path) {
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) throwErrno(path + ": lock");
+}
+
 }  // namespace
 
 LockedLog::LockedLog(std::string path, int flags, mode_t mode) : path_(std::move(path)) { openAndLock(flags, mode); }
 
 // A lock or a status that fails on the file held open is left for the
 // path's own open to report.
-LockedLog::LockedLog(int openFd, std::string path, int flags, mode_t mode) : path_(std::move(path)) {
+LockedLog::LockedLog(int openFd, dev_t device, ino_t inode, std::string path, int flags, mode_t mode)
+    : path_(std::move(path)) {
   try {
-    if (lockIfAtPath(openFd)) {
+    if (lockIfAtPath(openFd, device, inode)) {
       fd_ = openFd;
       owned_ = false;
       return;
@@ -33,12 +42,15 @@ LockedLog::LockedLog(int openFd, std::string path, int flags, mode_t mode) : pat
   openAndLock(flags, mode);
 }
 
+bool LockedLog::lockIfAtPath(int fd, dev_t device, ino_t inode) {
+  lockOrThrow(fd, path_);
+  const bool same = ::stat(path_.c_str(), &status_) == 0 && status_.st_dev == device && status_.st_ino == inode;
+  if (!same) ::flock(fd, LOCK_UN);
+  return same;
+}
+
 bool LockedLog::lockIfAtPath(int fd) {
-  int locked;
-  do {
-    locked = ::flock(fd, LOCK_EX);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) throwErrno(path_ + ": lock");
+  lockOrThrow(fd, path_);
   struct stat named {};
   if (::fstat(fd, &status_) != 0) {
     const int error = errno;

@@ -18,10 +18,11 @@ class LockedLog {
   // Opens path with the given open flags (O_CLOEXEC is added) and holds
   // flock(LOCK_EX) on the file that is at the path. Throws std::system_error.
   LockedLog(std::string path, int flags, mode_t mode = 0666);
-  // The same, for a caller that holds the path open already as openFd:
-  // when that is still the file at the path, the lock is taken on it and no
-  // file is opened (nor closed at the end); otherwise as above.
-  LockedLog(int openFd, std::string path, int flags, mode_t mode = 0666);
+  // The same, for a caller that holds the path open already as openFd, the
+  // file of that device and inode: when that is still the file at the path,
+  // the lock is taken on it and no file is opened (nor closed at the end);
+  // otherwise as above.
+  LockedLog(int openFd, dev_t device, ino_t inode, std::string path, int flags, mode_t mode = 0666);
   ~LockedLog();
   LockedLog(const LockedLog&) = delete;
   LockedLog& operator=(const LockedLog&) = delete;
@@ -37,6 +38,9 @@ class LockedLog {
   // Locks fd and takes its status; true when it is the file at the path.
   // Nothing is held when it is false.
   bool lockIfAtPath(int fd);
+  // The same for fd, the file of that device and inode: the path's status
+  // is then the file's.
+  bool lockIfAtPath(int fd, dev_t device, ino_t inode);
   // Opens the path and locks it until the file locked is the one there.
   void openAndLock(int flags, mode_t mode);
 
