@@ -123,15 +123,19 @@ void Screen::applyPendingText() {
   colour_ = colour;
 }
 
+// The program's own texts, most of what is printed, take a way with no call
+// of its own; the others are copied.
 bool Screen::printLater(std::string_view text) {
   if (text.empty()) return true;  // prints nothing, moves nothing
-  if (programText_.holds(text.data(), text.size())) {
-    const int columns = columnsAt(text);
-    PendingRow* p = rowToKeep(columns);
-    if (p == nullptr) return false;
-    keep(*p, text.data(), text.size(), columns);
-    return true;
-  }
+  if (!programText_.holds(text.data(), text.size())) return copyLater(text);
+  const int columns = columnsAt(text);
+  PendingRow* p = rowToKeep(columns);
+  if (p == nullptr) return false;
+  keep(*p, text.data(), text.size(), columns);
+  return true;
+}
+
+bool Screen::copyLater(std::string_view text) {
   const int columns = columnsOf(text);
   PendingRow* p = rowToKeep(columns);
   if (p == nullptr || p->used + text.size() > kPendingBytes) return false;
@@ -143,12 +147,10 @@ bool Screen::printLater(std::string_view text) {
 }
 
 void Screen::printLastingAscii(std::string_view text, LineEnd end) {
-  PendingRow* p = deferred_ ? rowToKeep(static_cast<int>(text.size())) : nullptr;
-  if (p != nullptr) {
+  if (PendingRow* p = deferred_ ? rowToKeep(static_cast<int>(text.size())) : nullptr) {
     keep(*p, text.data(), text.size(), static_cast<int>(text.size()));
   } else {
-    settleDeferredText();
-    printNow(text);
+    printTextNow(text);
   }
   if (end == LineEnd::End) endLine();
 }

@@ -145,6 +145,8 @@ class Screen {
   // Keeps a text that fits in the row for later; false when it is printed
   // now (it does not fit, or its width is not known cheaply).
   bool printLater(std::string_view text);
+  // printLater of a text that is not the program's own: its bytes kept.
+  bool copyLater(std::string_view text);
   // A text that lies where it is for the whole run and takes a column a
   // byte (the tables of small numbers): kept for later by where it lies.
   void printLastingAscii(std::string_view text, LineEnd end);
