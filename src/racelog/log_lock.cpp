@@ -42,6 +42,8 @@ LockedLog::LockedLog(int openFd, dev_t device, ino_t inode, std::string path, in
   openAndLock(flags, mode);
 }
 
+// A missing path means the file was replaced and the new one not yet in
+// place, or removed.
 bool LockedLog::lockIfAtPath(int fd, dev_t device, ino_t inode) {
   lockOrThrow(fd, path_);
   const bool same = ::stat(path_.c_str(), &status_) == 0 && status_.st_dev == device && status_.st_ino == inode;
@@ -49,21 +51,12 @@ bool LockedLog::lockIfAtPath(int fd, dev_t device, ino_t inode) {
   return same;
 }
 
+// An open file's device and inode never change: they are read before the
+// lock as well as after it.
 bool LockedLog::lockIfAtPath(int fd) {
-  lockOrThrow(fd, path_);
-  struct stat named {};
-  if (::fstat(fd, &status_) != 0) {
-    const int error = errno;
-    ::flock(fd, LOCK_UN);
-    errno = error;
-    throwErrno(path_);
-  }
-  // A missing path means the file was replaced and the new one not yet in
-  // place, or removed.
-  const bool same =
-      ::stat(path_.c_str(), &named) == 0 && status_.st_dev == named.st_dev && status_.st_ino == named.st_ino;
-  if (!same) ::flock(fd, LOCK_UN);
-  return same;
+  struct stat held {};
+  if (::fstat(fd, &held) != 0) throwErrno(path_);
+  return lockIfAtPath(fd, held.st_dev, held.st_ino);
 }
 
 // Opened again for as long as the path names another file than the one

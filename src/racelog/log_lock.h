@@ -38,8 +38,8 @@ class LockedLog {
   // Locks fd and takes its status; true when it is the file at the path.
   // Nothing is held when it is false.
   bool lockIfAtPath(int fd);
-  // The same for fd, the file of that device and inode: the path's status
-  // is then the file's.
+  // The same for fd, the file of that device and inode; the status taken is
+  // the path's, which is then the file's.
   bool lockIfAtPath(int fd, dev_t device, ino_t inode);
   // Opens the path and locks it until the file locked is the one there.
   void openAndLock(int flags, mode_t mode);
