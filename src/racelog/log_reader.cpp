@@ -103,10 +103,10 @@ bool splitItems(std::string_view line, std::vector<Item>& items) {
       while (p < end && blank(*p)) ++p;
       if (p < end && *p != ',') return false;
     } else {
-      bool quote = false;
-      p = start;
-      while (p < end && *p != ',') quote = quote || *(p++) == '"';
-      if (quote) return false;
+      // A bare item runs to the next comma and may hold no quote.
+      const auto* comma = static_cast<const char*>(std::memchr(start, ',', static_cast<size_t>(end - start)));
+      p = comma != nullptr ? comma : end;
+      if (std::memchr(start, '"', static_cast<size_t>(p - start)) != nullptr) return false;
       items.push_back({trimBlanks(std::string_view(start, static_cast<size_t>(p - start))), false});
     }
     if (p >= end) break;
@@ -174,6 +174,8 @@ std::optional<BetPairText> readPair(const std::string& text) {
   return BetPairText{text, *first, *second};
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 class Parser {
  public:
   explicit Parser(std::string_view bytes) : bytes_(bytes) {}
@@ -184,7 +186,9 @@ class Parser {
     size_t lineFeeds = 0;
     for (size_t lf = bytes_.find('\n'); lf != std::string_view::npos; lf = bytes_.find('\n', lf + 1)) ++lineFeeds;
     contents_.records.reserve(lineFeeds / 7 + 1);
-    size_t pos = 0;
+    // A byte order mark that an editor put before the first line is no
+    // part of it; the bytes stay where they are.
+    size_t pos = bytes_.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     int number = 1;
     while (pos < bytes_.size()) {
       const LogLine line = lineFrom(pos, number);
@@ -393,7 +397,9 @@ class Parser {
                            (next <= kRate || next == step + 1);
       if (next < 0 || !inOrder) {
         fail(record, line.number,
-             next < 0 ? "a line that is not part of a record" : "a line out of its place in the record");
+             !split     ? "a double quote out of place"
+             : next < 0 ? "a line that is not part of a record"
+                        : "a line out of its place in the record");
         if (next == kBalance) step = kBalance;
         continue;
       }

@@ -1,6 +1,7 @@
 // Reading KELVORA4.DAT back: the bytes split into records, each with its
 // byte range, so that a rewrite can change one record and keep every other
-// byte. Lines end in CR LF, or in LF alone where an editor rewrote the file.
+// byte. Lines end in CR LF, or in LF alone where an editor rewrote the file;
+// a UTF-8 byte order mark that an editor put at the start is passed over.
 // The reader never guesses: a record with a line it cannot read is kept as
 // "unreadable" with that line's number, and a line outside every record is
 // kept as a stray line; neither stops the rest of the file from reading.

@@ -18,13 +18,15 @@ using test::logBytes;
 using test::noPredictionRecord;
 using test::withResult;
 
-// Records and stray lines together cover every byte of the file, in order.
+// Records and stray lines together cover every byte of the file, in order
+// (but for a byte order mark before them).
 void expectCoversFile(const LogContents& contents, size_t size) {
   std::vector<std::pair<size_t, size_t>> ranges;
   for (const LogRecord& r : contents.records) ranges.emplace_back(r.begin, r.end);
   for (const StrayLine& s : contents.strayLines) ranges.emplace_back(s.begin, s.end);
   std::sort(ranges.begin(), ranges.end());
-  size_t pos = 0;
+  // A byte order mark at the start is no line of the file.
+  size_t pos = !ranges.empty() && ranges.front().first == 3 ? 3 : 0;
   for (const auto& [begin, end] : ranges) {
     EXPECT_EQ(begin, pos);
     pos = end;
@@ -153,6 +155,31 @@ TEST(LogReader, ReadsRecordsAndReportsWhatItCannotRead) {
          ASSERT_EQ(c.records.size(), 1u);
          EXPECT_FALSE(c.records[0].readable);
          EXPECT_EQ(c.records[0].problemLine, 2);
+       }},
+      {"double quotes out of place, in a result and in a bare item",
+       logBytes(concat({firstLines(exampleRecord(), 5), {"\"結　果\",6\"2", "\"配　当\"", "\"収　支\""},
+                        {exampleRecord()[0], "x\"a\""}, firstLines(exampleRecord(), 1),
+                        {"\"馬　番\",1,2,\"3"}, exampleRecord()})),
+       [](const LogContents& c) {
+         ASSERT_EQ(c.records.size(), 4u);
+         const int lines[] = {6, 10, 12};
+         for (size_t k = 0; k < 3; ++k) {
+           SCOPED_TRACE(k + 1);
+           EXPECT_FALSE(c.records[k].readable);
+           EXPECT_EQ(c.records[k].problemLine, lines[k]);
+           EXPECT_EQ(c.records[k].problem, "a double quote out of place");
+         }
+         EXPECT_EQ(c.records[0].lastLine, 8) << "the record still ends at its balance line";
+         EXPECT_TRUE(c.records[3].readable) << c.records[3].problem;
+       }},
+      {"a byte order mark before the first record", "\xEF\xBB\xBF" + logBytes(concat({exampleRecord(), exampleRecord()})),
+       [](const LogContents& c) {
+         ASSERT_EQ(c.records.size(), 2u);
+         EXPECT_TRUE(c.strayLines.empty());
+         EXPECT_TRUE(c.records[0].readable) << c.records[0].problem;
+         EXPECT_EQ(c.records[0].begin, 3u);
+         EXPECT_EQ(c.records[0].firstLine, 1);
+         EXPECT_EQ(c.records[1].number, 2);
        }},
       {"empty file", "",
        [](const LogContents& c) {
