@@ -126,13 +126,13 @@ void LogFile::endRecord() {
     openInode_ = atPath.st_ino;
   }
 
+  // A last line cut off without a line end is ended first. LF alone is a
+  // whole line end, as the reader takes it. A file opened write-only cannot
+  // be looked at, and is taken as ending well.
   std::string bytes;
   if (atPath.st_size > 0) {
-    char tail[2] = {0, 0};
-    const size_t want = atPath.st_size >= 2 ? 2 : 1;
-    const ssize_t got = ::pread(fd, tail, want, atPath.st_size - static_cast<off_t>(want));
-    // A file opened write-only cannot be looked at, and is taken as ending well.
-    if (got == static_cast<ssize_t>(want) && !(want == 2 && tail[0] == '\r' && tail[1] == '\n')) bytes = "\r\n";
+    char last = '\n';
+    if (::pread(fd, &last, 1, atPath.st_size - 1) == 1 && last != '\n') bytes = "\r\n";
   }
   bytes += cp932;
   writeRecord(fd, atPath.st_size, bytes);

@@ -53,8 +53,9 @@ class LogFile {
   // Writes the record at the end of the file at the path, under the lock:
   // when the path is gone the record is refused (bad path), when another
   // file was put in its place (a rewrite renamed over it) that one takes the
-  // record. A file that does not end with CR LF (an earlier crash, a hand
-  // edit) gets one first, so the record starts on a line of its own.
+  // record. A file whose last line has no line end (an earlier crash, a
+  // hand edit) gets CR LF first, so the record starts on a line of its own;
+  // a last line ended by LF alone is whole.
   void endRecord();
 
   bool isOpen() const { return fd_ >= 0; }

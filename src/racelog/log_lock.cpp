@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -24,6 +25,9 @@ void lockOrThrow(int fd, const std::string& path) {
 }
 
 }  // namespace
+
+NotRegularFile::NotRegularFile(const std::string& path)
+    : std::system_error(EINVAL, std::generic_category(), path + ": not a regular file") {}
 
 LockedLog::LockedLog(std::string path, int flags, mode_t mode) : path_(std::move(path)) { openAndLock(flags, mode); }
 
@@ -51,23 +55,19 @@ bool LockedLog::lockIfAtPath(int fd, dev_t device, ino_t inode) {
   return same;
 }
 
-// An open file's device and inode never change: they are read before the
-// lock as well as after it.
-bool LockedLog::lockIfAtPath(int fd) {
-  struct stat held {};
-  if (::fstat(fd, &held) != 0) throwErrno(path_);
-  return lockIfAtPath(fd, held.st_dev, held.st_ino);
-}
-
 // Opened again for as long as the path names another file than the one
-// locked (O_CREAT makes a missing one, else the open fails).
+// locked (O_CREAT makes a missing one, else the open fails). What is not a
+// regular file is refused before it is locked.
 void LockedLog::openAndLock(int flags, mode_t mode) {
   while (true) {
-    const int fd = ::open(path_.c_str(), flags | O_CLOEXEC, mode);
+    const int fd = ::open(path_.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
     if (fd < 0) throwErrno(path_);
     bool same = false;
     try {
-      same = lockIfAtPath(fd);
+      struct stat opened {};
+      if (::fstat(fd, &opened) != 0) throwErrno(path_);
+      if (!S_ISREG(opened.st_mode)) throw NotRegularFile(path_);
+      same = lockIfAtPath(fd, opened.st_dev, opened.st_ino);
     } catch (const std::system_error&) {
       ::close(fd);
       throw;
@@ -82,6 +82,24 @@ void LockedLog::openAndLock(int flags, mode_t mode) {
 }
 
 LockedLog::~LockedLog() { release(); }
+
+std::string LockedLog::readAll() const {
+  const size_t limit = static_cast<size_t>(status_.st_size) + kReadSlack;
+  // A block of the file's size and a little more: the log is in memory once
+  // and never copied to a larger block.
+  std::string bytes(std::min(limit, static_cast<size_t>(status_.st_size) + 1), '\0');
+  size_t used = 0;
+  while (used < limit) {
+    if (used == bytes.size()) bytes.resize(std::min(limit, std::max<size_t>(bytes.size() * 2, 1 << 16)));
+    const ssize_t n = ::pread(fd_, bytes.data() + used, bytes.size() - used, static_cast<off_t>(used));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throwErrno(path_);
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  bytes.resize(used);
+  return bytes;
+}
 
 // Unlocked before the close: a copy of the descriptor (F_DUPFD) shares the
 // lock and must not keep it.

@@ -10,13 +10,24 @@
 #include <sys/types.h>
 
 #include <string>
+#include <system_error>
 
 namespace kelvora::racelog {
 
+// A path that names something other than a regular file (a folder, a FIFO,
+// a device): it is never locked, read or waited on. The code is EINVAL, the
+// bad path of the log's failures.
+class NotRegularFile : public std::system_error {
+ public:
+  explicit NotRegularFile(const std::string& path);
+};
+
 class LockedLog {
  public:
-  // Opens path with the given open flags (O_CLOEXEC is added) and holds
-  // flock(LOCK_EX) on the file that is at the path. Throws std::system_error.
+  // Opens path with the given open flags (O_CLOEXEC, O_NONBLOCK and
+  // O_NOCTTY are added, so that a FIFO never holds the open) and holds
+  // flock(LOCK_EX) on the file that is at the path. Throws std::system_error,
+  // NotRegularFile for anything but a regular file.
   LockedLog(std::string path, int flags, mode_t mode = 0666);
   // The same, for a caller that holds the path open already as openFd, the
   // file of that device and inode: when that is still the file at the path,
@@ -34,12 +45,17 @@ class LockedLog {
   // Lets the lock go and closes the file.
   void release();
 
+  // The locked file's bytes from its start, read to its end but no further
+  // than the size it had when the lock was taken and kReadSlack more, so
+  // that a file growing without end is not read without end. Throws
+  // std::system_error.
+  std::string readAll() const;
+  static constexpr size_t kReadSlack = size_t{1} << 20;
+
  private:
-  // Locks fd and takes its status; true when it is the file at the path.
-  // Nothing is held when it is false.
-  bool lockIfAtPath(int fd);
-  // The same for fd, the file of that device and inode; the status taken is
-  // the path's, which is then the file's.
+  // Locks fd, the file of that device and inode, and takes the path's
+  // status; true when it is that file, whose status it then is. Nothing is
+  // held when it is false.
   bool lockIfAtPath(int fd, dev_t device, ino_t inode);
   // Opens the path and locks it until the file locked is the one there.
   void openAndLock(int flags, mode_t mode);

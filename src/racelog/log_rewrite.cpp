@@ -1,6 +1,9 @@
 #include "racelog/log_rewrite.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "console/shown_text.h"
 #include "racelog/cp932.h"
 #include "racelog/log_lock.h"
 
@@ -19,19 +23,6 @@ std::string reason(int error) { return std::strerror(error); }
 
 [[noreturn]] void failUnchanged(const std::string& what, int error) {
   throw RewriteFailure(what + ": " + reason(error) + "; the log is unchanged");
-}
-
-std::string readAll(int fd, const std::string& path) {
-  std::string bytes;
-  char buffer[1 << 16];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failUnchanged("cannot read " + path, errno);
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  return bytes;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -49,13 +40,49 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The temporary file's name beside the log: "." + the log's name + "." and
+// the six letters or digits mkstemp puts in for the X's.
+constexpr std::string_view kTempSuffix = ".XXXXXX";
+
+std::string tempPattern(const std::filesystem::path& log) {
+  return (log.parent_path() / ("." + log.filename().string() + std::string(kTempSuffix))).string();
+}
+
+bool isTempNameOf(std::string_view name, const std::string& logName) {
+  const size_t stem = 1 + logName.size() + 1;
+  if (name.size() != stem + kTempSuffix.size() - 1 || name[0] != '.' ||
+      name.substr(1, logName.size()) != logName || name[stem - 1] != '.') {
+    return false;
+  }
+  for (const char c : name.substr(stem)) {
+    const bool alphanumeric = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!alphanumeric) return false;
+  }
+  return true;
+}
+
+// Temporary files that a rewrite killed outright (SIGKILL, a crash) left
+// beside the log. Only while the lock is held: it proves that no rewrite of
+// this log is running, so every file of the pattern is left over. Only
+// regular files of exactly that name are removed.
+void removeLeftoverTempFiles(const std::filesystem::path& log) {
+  const std::string logName = log.filename().string();
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(log.parent_path(), error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (!isTempNameOf(name, logName)) continue;
+    struct stat info {};
+    if (::lstat(entry->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(entry->path().c_str());
+  }
+}
+
 // The temporary file beside the log; removed unless it was renamed.
 class TempFile {
  public:
-  explicit TempFile(const std::filesystem::path& log) {
-    name_ = (log.parent_path() / ("." + log.filename().string() + ".XXXXXX")).string();
+  explicit TempFile(const std::filesystem::path& log) : name_(tempPattern(log)) {
     fd_ = ::mkstemp(name_.data());
-    if (fd_ < 0) failUnchanged("cannot create a new file beside " + log.string(), errno);
+    if (fd_ < 0) failUnchanged("cannot create a new file beside " + console::shownPath(log.string()), errno);
   }
   ~TempFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -79,6 +106,69 @@ class TempFile {
   bool renamed_ = false;
 };
 
+// INT, TERM, HUP and QUIT wait while the temporary file exists, so that no
+// signal ends the process with it left behind. One that came meanwhile is
+// let through when the hold ends, after the file is gone or in place.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld() {
+    sigemptyset(&held_);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held_, signal);
+    sigprocmask(SIG_BLOCK, &held_, &saved_);
+  }
+  ~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+  // A held signal waits to be let through.
+  bool signalWaiting() const {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      if (sigismember(&held_, signal) && sigismember(&pending, signal) && !sigismember(&saved_, signal)) return true;
+    }
+    return false;
+  }
+
+ private:
+  sigset_t held_{};
+  sigset_t saved_{};
+};
+
+std::string userName(uid_t uid) {
+  const passwd* user = ::getpwuid(uid);
+  return user != nullptr ? user->pw_name : std::to_string(uid);
+}
+
+std::string groupName(gid_t gid) {
+  const group* g = ::getgrgid(gid);
+  return g != nullptr ? g->gr_name : std::to_string(gid);
+}
+
+// The new file gets the log's owner and group, or the rewrite does not
+// happen: a log that changed hands would lock out the user it belongs to.
+void keepOwner(const TempFile& temp, const struct stat& log, const std::string& shownPath) {
+  struct stat made {};
+  if (::fstat(temp.fd(), &made) != 0) failUnchanged("cannot set up " + console::shownPath(temp.name()), errno);
+  if (made.st_uid == log.st_uid && made.st_gid == log.st_gid) return;
+  if (::fchown(temp.fd(), log.st_uid, log.st_gid) == 0) return;
+  throw RewriteFailure("the log " + shownPath + " belongs to user " + userName(log.st_uid) + " and group " +
+                       groupName(log.st_gid) + ", which the new file cannot be given as user " +
+                       userName(::geteuid()) + " (" + reason(errno) +
+                       "); only they or root can save a result; the log is unchanged");
+}
+
+// Whether the file at the path is still the one that was read, as it was.
+bool sameFile(const std::filesystem::path& path, const struct stat& read) {
+  struct stat now {};
+  return ::stat(path.c_str(), &now) == 0 && now.st_dev == read.st_dev && now.st_ino == read.st_ino &&
+         now.st_size == read.st_size && now.st_mtim.tv_sec == read.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
+}
+
+constexpr const char* kChanged = "the log changed while the result was being saved; nothing was changed";
+
 // The file the rewrite replaces: a link's target, so the link stays a link.
 std::filesystem::path targetOf(const std::string& path) {
   std::error_code error;
@@ -94,26 +184,44 @@ std::filesystem::path targetOf(const std::string& path) {
 
 std::string rewriteLog(const std::string& path, const std::function<std::string(std::string_view)>& edit) {
   const std::filesystem::path target = targetOf(path);
+  const std::string shown = console::shownPath(path);
   std::optional<LockedLog> lock;
   try {
     lock.emplace(target.string(), O_RDONLY);
+  } catch (const NotRegularFile&) {
+    throw RewriteFailure("cannot read the log " + shown + ": not a regular file (a folder, a FIFO or a device)");
   } catch (const std::system_error& failure) {
-    throw RewriteFailure("cannot open the log " + path + ": " + reason(failure.code().value()));
+    throw RewriteFailure("cannot open the log " + shown + ": " + reason(failure.code().value()));
   }
-  const std::string before = readAll(lock->fd(), path);
+  removeLeftoverTempFiles(target);
+  std::string before;
+  try {
+    before = lock->readAll();
+  } catch (const std::system_error& failure) {
+    failUnchanged("cannot read " + shown, failure.code().value());
+  }
+  // The status of the bytes read: an append by a program that takes no
+  // lock shows in the size.
+  struct stat read {};
+  if (::fstat(lock->fd(), &read) != 0) failUnchanged("cannot read " + shown, errno);
+  if (static_cast<size_t>(read.st_size) != before.size()) throw RewriteFailure(kChanged);
   std::string after = edit(before);
   if (after == before) return after;
 
-  struct stat info {};
-  if (::fstat(lock->fd(), &info) != 0) failUnchanged("cannot read " + path, errno);
+  const StopSignalsHeld held;
   TempFile temp(target);
-  if (::fchmod(temp.fd(), info.st_mode & 07777) != 0) failUnchanged("cannot set up " + temp.name(), errno);
-  if (::geteuid() == 0) (void)!::fchown(temp.fd(), info.st_uid, info.st_gid);
-  if (!writeAll(temp.fd(), after)) failUnchanged("cannot write the new log " + temp.name(), errno);
-  if (::fsync(temp.fd()) != 0) failUnchanged("cannot flush the new log " + temp.name(), errno);
-  if (temp.close() != 0) failUnchanged("cannot write the new log " + temp.name(), errno);
+  const std::string tempShown = console::shownPath(temp.name());
+  if (::fchmod(temp.fd(), read.st_mode & 07777) != 0) failUnchanged("cannot set up " + tempShown, errno);
+  keepOwner(temp, read, shown);
+  if (!writeAll(temp.fd(), after)) failUnchanged("cannot write the new log " + tempShown, errno);
+  if (::fsync(temp.fd()) != 0) failUnchanged("cannot flush the new log " + tempShown, errno);
+  if (temp.close() != 0) failUnchanged("cannot write the new log " + tempShown, errno);
+  if (held.signalWaiting()) throw RewriteFailure("stopped by a signal; the log is unchanged");
+  // The lock keeps out every writer that takes it; this finds one that
+  // does not (an editor, "echo >>"), whose bytes the rename would drop.
+  if (!sameFile(target, read)) throw RewriteFailure(kChanged);
   if (::rename(temp.name().c_str(), target.c_str()) != 0) {
-    failUnchanged("cannot put the new log in place of " + path, errno);
+    failUnchanged("cannot put the new log in place of " + shown, errno);
   }
   temp.renamed();
 
@@ -122,7 +230,7 @@ std::string rewriteLog(const std::string& path, const std::function<std::string(
   const int error = errno;
   if (dir >= 0) ::close(dir);
   if (!flushed) {
-    throw RewriteFailure("the log " + path + " was replaced, but its folder could not be flushed: " +
+    throw RewriteFailure("the log " + shown + " was replaced, but its folder could not be flushed: " +
                          reason(error));
   }
   return after;
@@ -150,7 +258,7 @@ SavedResult saveResult(const std::string& path, int number, const RaceOutcome& o
     const LogContents contents = parseLog(bytes);
     const LogRecord* record = contents.record(number);
     if (record == nullptr) {
-      throw RewriteFailure("the log " + path + " has no record " + std::to_string(number) + " (it has " +
+      throw RewriteFailure("the log " + console::shownPath(path) + " has no record " + std::to_string(number) + " (it has " +
                            std::to_string(contents.records.size()) + "); the log is unchanged");
     }
     if (!expectedTitle.empty() && record->title != expectedTitle) {

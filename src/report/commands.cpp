@@ -1,15 +1,16 @@
 #include "report/commands.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <system_error>
 
+#include "console/shown_text.h"
 #include "racelog/log_lock.h"
 #include "racelog/log_rewrite.h"
 #include "report/report.h"
@@ -60,17 +61,17 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv) {
       const std::string number = argv[i + 1];
       const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), line.record);
       if (error != std::errc{} || end != number.data() + number.size() || line.record < 1) {
-        return fail("--set: not a record number: " + number);
+        return fail("--set: not a record number: " + console::shownText(number));
       }
       const auto finishers = racelog::readFinishers({argv[i + 2], argv[i + 3]});
       if (!finishers) {
-        return fail(std::string("--set: not two different horse numbers from 1 to 18: ") + argv[i + 2] + " " +
-                    argv[i + 3]);
+        return fail("--set: not two different horse numbers from 1 to 18: " + console::shownText(argv[i + 2]) +
+                    " " + console::shownText(argv[i + 3]));
       }
       const auto payout = racelog::readYen({argv[i + 4]}, false);
       if (!payout) {
-        return fail(std::string("--set: not a payout in whole yen from 0 to ") +
-                    std::to_string(racelog::kMaxPayout) + ": " + argv[i + 4]);
+        return fail("--set: not a payout in whole yen from 0 to " + std::to_string(racelog::kMaxPayout) + ": " +
+                    console::shownText(argv[i + 4]));
       }
       line.set = true;
       line.outcome = {finishers->first, finishers->second, *payout};
@@ -78,39 +79,66 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv) {
     } else if (line.command == CommandLine::Command::Results) {
       line.rest.push_back(arg);
     } else {
-      return fail("unknown option: " + arg);
+      return fail("unknown option: " + console::shownText(arg));
     }
   }
-  if (line.set && !line.rest.empty()) return fail("--set takes no other options: " + line.rest.front());
+  if (line.set && !line.rest.empty()) {
+    return fail("--set takes no other options: " + console::shownText(line.rest.front()));
+  }
   return line;
 }
 
 std::string readLogBytes(const std::string& path) {
   try {
-    racelog::LockedLog lock(path, O_RDONLY);
-    // Read straight into a block of the file's size, so the log is in memory
-    // once and never copied to a larger block.
-    struct stat status {};
-    const size_t expected = ::fstat(lock.fd(), &status) == 0 && S_ISREG(status.st_mode)
-                                ? static_cast<size_t>(status.st_size)
-                                : 0;
-    std::string bytes(expected + 1, '\0');
-    size_t used = 0;
-    while (true) {
-      if (used == bytes.size()) bytes.resize(std::max<size_t>(bytes.size() * 2, 1 << 16));
-      const ssize_t n = ::read(lock.fd(), bytes.data() + used, bytes.size() - used);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw std::system_error(errno, std::generic_category(), path);
-      if (n == 0) break;
-      used += static_cast<size_t>(n);
-    }
-    bytes.resize(used);
-    return bytes;
+    const racelog::LockedLog lock(path, O_RDONLY);
+    return lock.readAll();
+  } catch (const racelog::NotRegularFile&) {
+    throw racelog::RewriteFailure("cannot read the log " + console::shownPath(path) +
+                                  ": not a regular file (a folder, a FIFO or a device)");
   } catch (const std::system_error& failure) {
-    throw racelog::RewriteFailure("cannot read the log " + path + ": " +
+    throw racelog::RewriteFailure("cannot read the log " + console::shownPath(path) + ": " +
                                   std::strerror(failure.code().value()));
   }
 }
+
+namespace {
+
+// Everything written to out reaches it, or the reason is on err.
+bool flushed(std::FILE* out, std::FILE* err, const char* command, const char* what) {
+  if (std::fflush(out) == 0 && !std::ferror(out)) return true;
+  std::fprintf(err, "kelvora: %s: cannot write %s: %s\n", command, what, std::strerror(errno));
+  return false;
+}
+
+extern "C" void endRun(int signal) { ::_exit(128 + signal); }
+
+// While results --set runs, INT, TERM, HUP and QUIT end it at once with
+// 128 + n: the rewrite holds them while its temporary file exists, so they
+// come only where nothing is left to clean up. A signal ignored from the
+// start (nohup) stays ignored.
+class EndOnStopSignals {
+ public:
+  EndOnStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = endRun;
+    sigemptyset(&action.sa_mask);
+    for (size_t k = 0; k < kSignals.size(); ++k) {
+      sigaction(kSignals[k], nullptr, &previous_[k]);
+      if (previous_[k].sa_handler != SIG_IGN) sigaction(kSignals[k], &action, nullptr);
+    }
+  }
+  ~EndOnStopSignals() {
+    for (size_t k = 0; k < kSignals.size(); ++k) sigaction(kSignals[k], &previous_[k], nullptr);
+  }
+  EndOnStopSignals(const EndOnStopSignals&) = delete;
+  EndOnStopSignals& operator=(const EndOnStopSignals&) = delete;
+
+ private:
+  static constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  std::array<struct sigaction, kSignals.size()> previous_{};
+};
+
+}  // namespace
 
 int runReport(const CommandLine& command, std::FILE* out, std::FILE* err) {
   std::string bytes;
@@ -125,27 +153,27 @@ int runReport(const CommandLine& command, std::FILE* out, std::FILE* err) {
   std::string().swap(bytes);
   const Report report = buildReport(contents);
   const std::string text = command.csv ? formatCsv(report) : formatReport(report, contents);
-  if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
-    std::fprintf(err, "kelvora: report: cannot write the report: %s\n", std::strerror(errno));
-    return kFailed;
-  }
+  std::fwrite(text.data(), 1, text.size(), out);
+  if (!flushed(out, err, "report", "the report")) return kFailed;
   if (report.unreadable > 0 || !contents.strayLines.empty()) {
     std::fprintf(err, "kelvora: report: %d unreadable record(s), %zu line(s) outside any record in %s\n",
-                 report.unreadable, contents.strayLines.size(), command.logPath.c_str());
+                 report.unreadable, contents.strayLines.size(), console::shownPath(command.logPath).c_str());
   }
   return kDone;
 }
 
 int runSetResult(const CommandLine& command, std::FILE* out, std::FILE* err) {
+  const EndOnStopSignals signals;
   try {
     const racelog::SavedResult saved = racelog::saveResult(command.logPath, command.record, command.outcome);
     const racelog::Settlement& s = saved.settlement;
     std::fprintf(out, "record %d (%s): result %d-%d, payout %lld yen; %d of %d ticket(s) hit; balance %lld yen%s\n",
-                 command.record, saved.record.title.c_str(), command.outcome.first, command.outcome.second,
+                 command.record, console::shownText(saved.record.title).c_str(), command.outcome.first,
+                 command.outcome.second,
                  static_cast<long long>(command.outcome.payout), s.hits, s.tickets,
                  static_cast<long long>(s.balance()),
                  saved.record.resultState == racelog::ResultState::Empty ? "" : " (replaced the earlier result)");
-    return kDone;
+    return flushed(out, err, "results", "what was saved (the result is saved)") ? kDone : kFailed;
   } catch (const racelog::RewriteFailure& failure) {
     std::fprintf(err, "kelvora: results: %s\n", failure.what());
     return kFailed;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "console/number_text.h"
+#include "console/shown_text.h"
 #include "console/text_width.h"
 #include "raceflow/labels.h"
 
@@ -28,7 +29,14 @@ class Table {
 
   void add(std::initializer_list<std::string_view> row) {
     size_t c = 0;
+    std::string escaped;
     for (std::string_view cell : row) {
+      // A text from the log shows its control characters written out: as
+      // they are, they would act on the terminal.
+      if (console::hasControlCharacters(cell)) {
+        escaped = console::escapedText(cell);
+        cell = escaped;
+      }
       const int width = columns(cell);
       widths_[c] = std::max(widths_[c], width);
       text_ += cell;
@@ -240,7 +248,7 @@ std::string formatReport(const Report& report, const racelog::LogContents& conte
   }
   rows.appendTo(out);
   for (const racelog::StrayLine& stray : contents.strayLines) {
-    notes.push_back(std::to_string(stray.number) + "行目: 記録の外の行: " + stray.text);
+    notes.push_back(std::to_string(stray.number) + "行目: 記録の外の行: " + console::shownText(stray.text));
   }
   if (!notes.empty()) {
     out += "\n";

@@ -5,7 +5,11 @@
 // write that would carry the byte at the mark, before anything of it is
 // written: a kill at any moment of a record that is not yet on the disk.
 // KELVORA_FAULT_NO_CP932 makes iconv_open find no CP932 converter.
+// KELVORA_PAUSE_DIR=D holds the first write to a rewrite's temporary file
+// (.KELVORA4.DAT.XXXXXX): the shim makes D/paused and waits for D/go, so a
+// test can act while the new file exists and nothing is renamed yet.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <signal.h>
 #include <unistd.h>
@@ -20,15 +24,31 @@ namespace {
 
 long long written = 0;
 
-bool isLog(int fd) {
+// The name of the file fd writes to, "" when unknown.
+std::string nameOf(int fd) {
   char link[64];
   char target[4096];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   const ssize_t n = ::readlink(link, target, sizeof target - 1);
-  if (n <= 0) return false;
+  if (n <= 0) return "";
   target[n] = '\0';
   const char* name = std::strrchr(target, '/');
-  return name != nullptr && std::strcmp(name + 1, "KELVORA4.DAT") == 0;
+  return name != nullptr ? name + 1 : "";
+}
+
+bool isLog(int fd) { return nameOf(fd) == "KELVORA4.DAT"; }
+
+bool paused = false;
+
+void pauseAtTempFile(int fd) {
+  const char* dir = std::getenv("KELVORA_PAUSE_DIR");
+  if (dir == nullptr || paused || nameOf(fd).rfind(".KELVORA4.DAT.", 0) != 0) return;
+  paused = true;
+  const std::string marker = std::string(dir) + "/paused";
+  const std::string go = std::string(dir) + "/go";
+  ::close(::open(marker.c_str(), O_WRONLY | O_CREAT, 0600));
+  // Two minutes at most: a test that never says go still ends.
+  for (int k = 0; k < 120000 && ::access(go.c_str(), F_OK) != 0; ++k) ::usleep(1000);
 }
 
 }  // namespace
@@ -36,6 +56,7 @@ bool isLog(int fd) {
 extern "C" ssize_t write(int fd, const void* data, size_t count) {
   using WriteFn = ssize_t (*)(int, const void*, size_t);
   static const auto realWrite = reinterpret_cast<WriteFn>(dlsym(RTLD_NEXT, "write"));
+  pauseAtTempFile(fd);
   const char* after = std::getenv("KELVORA_FAULT_AFTER");
   if (after == nullptr || !isLog(fd)) return realWrite(fd, data, count);
   const long long budget = std::atoll(after) - written;

@@ -24,6 +24,7 @@
 #include "log_fixture.h"
 #include "race_script.h"
 #include "racelog/cp932.h"
+#include "racelog/log_reader.h"
 
 namespace kelvora::test {
 namespace {
@@ -190,12 +191,23 @@ INSTANTIATE_TEST_SUITE_P(
         FaultPoint{"FileSizeLimit", Fault{{}, kEarlierRecords * kRecord.size() + throughLine(1) + 5}, kNoSpace}),
     [](const ::testing::TestParamInfo<FaultPoint>& param) { return std::string(param.param.name); });
 
-TEST(LogFile, HandEditedEndGetsALineBreakBeforeTheRecord) {
-  for (const std::string& old : {std::string("memo"), std::string("memo\n"), std::string("\r")}) {
+// A last line without a line end is ended with CR LF before the record; LF
+// alone is a line end already, and the record follows it directly.
+TEST(LogFile, HandEditedEndGetsALineBreakBeforeTheRecordOnlyWhenItHasNone) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"memo", "memo\r\n"}, {"\r", "\r\r\n"}, {"memo\n", "memo\n"}, {"\n", "\n"}, {"memo\r\n", "memo\r\n"}};
+  for (const auto& [old, before] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(old));
     TempDir dir;
     writeBytes(dir.path / "KELVORA4.DAT", old);
     EXPECT_EQ(runProgram(dir.path, kRaceKeys + "n", Fault{}).status, 0);
-    EXPECT_EQ(readBytes(dir.path / "KELVORA4.DAT"), old + "\r\n" + kRecord);
+    const std::string log = readBytes(dir.path / "KELVORA4.DAT");
+    EXPECT_EQ(log, before + kRecord);
+    // The old line stays the one line outside the record; no empty one joins it.
+    const racelog::LogContents contents = racelog::parseLog(log);
+    EXPECT_EQ(contents.strayLines.size(), 1u);
+    ASSERT_EQ(contents.records.size(), 1u);
+    EXPECT_TRUE(contents.records[0].readable) << contents.records[0].problem;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "headless_runner.h"
 #include "temp_dir.h"
 #include "log_fixture.h"
+#include "process_run.h"
 #include "race_script.h"
 #include "racelog/log_reader.h"
 
@@ -54,27 +55,9 @@ struct Outcome {
 // Runs the program in dir with args; setup runs in the child before exec.
 Outcome runKelvora(const fs::path& dir, const std::vector<std::string>& args,
                    const std::function<void()>& setup = {}, const std::string& input = "") {
-  LogDir io;
-  writeFile(io.path / "in", input);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = ::open((io.path / "in").c_str(), O_RDONLY);
-    const int out = ::open((io.path / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int err = ::open((io.path / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    if (::chdir(dir.c_str()) != 0) _exit(120);
-    if (setup) setup();
-    std::vector<char*> argv = {const_cast<char*>(KELVORA_BINARY)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(KELVORA_BINARY, argv.data());
-    _exit(121);
-  }
-  int raw = 0;
-  ::waitpid(pid, &raw, 0);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(io.path / "out"), readFile(io.path / "err")};
+  const ProcessResult run = runProcess(dir, args, ProcessOptions().in(input).before(setup));
+  EXPECT_FALSE(run.timedOut) << "the program did not end";
+  return {run.status, run.out, run.err};
 }
 
 // Three records: an example, one without prediction whose lines end in LF

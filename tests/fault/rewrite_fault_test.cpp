@@ -1,0 +1,128 @@
+// results --set stopped or raced while its new file exists, on the real
+// program. The fault shim holds the rewrite at its first write to the new
+// file, so the test acts at a known moment: a stop signal then ends the run
+// with 128 + n, the new file removed and the log as it was; a kill leaves
+// the new file, which the next save removes; an append by a program that
+// takes no lock is never lost.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "log_fixture.h"
+#include "process_run.h"
+
+namespace kelvora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kSet = {"results", "--set", "1", "6", "2", "1230"};
+
+void writeBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// The rewrites' new files in the folder: .KELVORA4.DAT. and six more.
+std::vector<std::string> newFilesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".KELVORA4.DAT.", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// results --set in dir, held by the shim once its new file exists.
+struct HeldSet {
+  TempDir pause;
+  RunningProcess run;
+  explicit HeldSet(const fs::path& dir)
+      : run(dir, kSet,
+            ProcessOptions()
+                .with("LD_PRELOAD", FAULT_SHIM)
+                .with("KELVORA_PAUSE_DIR", pause.path().string())
+                // The sanitizer build: its runtime need not come first.
+                .with("ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+                                          ":verify_asan_link_order=0")) {}
+  bool held() { return waitForPath(pause.path() / "paused"); }
+  void letGo() { std::ofstream(pause.path() / "go"); }
+};
+
+TEST(ResultsSetStopped, ByASignalRemovesItsNewFileAndEndsWith128PlusN) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir dir;
+    const std::string before = logBytes(exampleRecord());
+    writeBytes(dir.path() / "KELVORA4.DAT", before);
+    HeldSet set(dir.path());
+    ASSERT_TRUE(set.held()) << "the rewrite never wrote its new file";
+    ASSERT_EQ(newFilesIn(dir.path()).size(), 1u);
+    ::kill(set.run.pid(), signal);
+    set.letGo();
+    const ProcessResult result = set.run.finish();
+    EXPECT_EQ(result.status, 128 + signal) << result.err;
+    EXPECT_EQ(newFilesIn(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(fileBytes(dir.path() / "KELVORA4.DAT"), before);
+  }
+}
+
+// SIGKILL cannot be held: its new file stays. The next save, under the lock
+// that shows no rewrite is running, removes it, and only files of exactly
+// that name.
+TEST(ResultsSetStopped, ByAKillLeavesANewFileTheNextSaveRemoves) {
+  TempDir dir;
+  const std::string before = logBytes(exampleRecord());
+  writeBytes(dir.path() / "KELVORA4.DAT", before);
+  {
+    HeldSet set(dir.path());
+    ASSERT_TRUE(set.held());
+    ::kill(set.run.pid(), SIGKILL);
+    set.letGo();
+    EXPECT_EQ(set.run.finish().signal, SIGKILL);
+  }
+  const std::vector<std::string> left = newFilesIn(dir.path());
+  ASSERT_EQ(left.size(), 1u);
+  const std::set<std::string> lookAlikes = {".KELVORA4.DAT.abc12",  ".KELVORA4.DAT.abc1234", ".KELVORA4.DAT.ab-123",
+                                            ".KELVORA4.DAT.new-abc123", ".other.DAT.abc123", "KELVORA4.DAT.abc123",
+                                            ".KELVORA4.DATabc123"};
+  for (const std::string& name : lookAlikes) writeBytes(dir.path() / name, "keep");
+  fs::create_directory(dir.path() / ".KELVORA4.DAT.dir123");
+  writeBytes(dir.path() / ".KELVORA4.DAT.Zz09aB", "left by another kill");
+
+  const ProcessResult next = runProcess(dir.path(), kSet);
+  EXPECT_EQ(next.status, 0) << next.err;
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+  std::set<std::string> expected = lookAlikes;
+  expected.insert({"KELVORA4.DAT", ".KELVORA4.DAT.dir123"});
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(fileBytes(dir.path() / "KELVORA4.DAT"), logBytes(withResult(exampleRecord(), "6,2", "1230", "730")));
+}
+
+// An editor or "echo >>" takes no lock: what it appends while the new file
+// is written would be lost by the rename, so the save gives up instead.
+TEST(ResultsSetStopped, ByAnUnlockedAppendChangesNothingAndLosesNothing) {
+  TempDir dir;
+  const std::string before = logBytes(exampleRecord());
+  writeBytes(dir.path() / "KELVORA4.DAT", before);
+  HeldSet set(dir.path());
+  ASSERT_TRUE(set.held());
+  std::ofstream(dir.path() / "KELVORA4.DAT", std::ios::binary | std::ios::app) << "memo\r\n";
+  set.letGo();
+  const ProcessResult result = set.run.finish();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "kelvora: results: the log changed while the result was being saved; nothing was changed\n");
+  EXPECT_EQ(fileBytes(dir.path() / "KELVORA4.DAT"), before + "memo\r\n");
+  EXPECT_EQ(newFilesIn(dir.path()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace kelvora::test
