@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/process_setup.h"
 #include "app/run.h"
 #include "batch/predict_command.h"
 #include "racelog/start_checks.h"
@@ -33,7 +34,7 @@ int runOnFrontEnd(int argc, const char* const* argv, const std::string* resultsL
   if (parsed.options.help) {
     std::fputs(app::kUsage, stdout);
     std::fputs(report::kSubcommandUsage, stdout);
-    return app::kFarewellStatus;
+    return app::standardOutputWritten() ? app::kFarewellStatus : app::kFailureStatus;
   }
   if (!canWriteTheLog()) return app::kSettingStatus;
   app::Options options = parsed.options;
@@ -48,6 +49,7 @@ int runOnFrontEnd(int argc, const char* const* argv, const std::string* resultsL
 
 int main(int argc, char** argv) {
   using namespace kelvora;
+  app::holdStandardDescriptors();
   racelog::ignoreWriteSignals();
   if (argc > 1 && std::string_view(argv[1]) == "predict") {
     if (!canWriteTheLog()) return app::kSettingStatus;

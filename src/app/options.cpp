@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "console/console.h"
+#include "console/shown_text.h"
 
 namespace kelvora::app {
 
@@ -50,7 +51,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       const auto text = value();
       if (!text) return fail("--date needs a date (YYYY-MM-DD)");
       o.date = console::parseDate(*text);
-      if (!o.date) return fail("--date: not a date of the form YYYY-MM-DD: " + *text);
+      if (!o.date) return fail("--date: not a date of the form YYYY-MM-DD: " + console::shownText(*text));
     } else if (arg == "--screen" || arg == "--tones") {
       const auto text = value();
       if (!text || text->empty()) return fail(arg + " needs a file name");
@@ -90,7 +91,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         return fail("--sound takes auto, on or off");
       }
     } else {
-      return fail("unknown option: " + arg);
+      return fail("unknown option: " + console::shownText(arg));
     }
   }
   if (!o.headless && (!o.screenPath.empty() || !o.tonesPath.empty())) {

@@ -88,8 +88,10 @@ int runChosenProgram(console::Console& con, const Options& o) {
 }
 
 // The program on the platform; the platform hears how the run ended, also
-// when it ends by an exception.
-int runProgramOn(console::Platform& platform, const Options& options, const LastScreenPicture* picture) {
+// when it ends by an exception. outputFailed: a file the platform writes at
+// the end could not be written.
+int runProgramOn(console::Platform& platform, const Options& options, const LastScreenPicture* picture,
+                 bool& outputFailed) {
   console::Console con(platform);
   int status = kFailureStatus;
   try {
@@ -97,10 +99,12 @@ int runProgramOn(console::Platform& platform, const Options& options, const Last
   } catch (...) {
     if (picture != nullptr) picture->save(con.screen());
     platform.runEnded(con.screen(), false);
+    outputFailed = platform.outputFailed();
     throw;
   }
   if (picture != nullptr) picture->save(con.screen());
   platform.runEnded(con.screen(), true);
+  outputFailed = platform.outputFailed();
   return status;
 }
 
@@ -112,12 +116,13 @@ int run(const Options& options) {
   std::string message;
   int status = kFailureStatus;
   std::unique_ptr<LastScreenPicture> picture;
+  bool outputFailed = false;
   try {
     if (!options.screenshotPath.empty()) {
       picture = std::make_unique<LastScreenPicture>(options.screenshotPath, options.colours);
     }
     const std::unique_ptr<console::Platform> platform = openFrontEnd(options);
-    status = runProgramOn(*platform, options, picture.get());
+    status = runProgramOn(*platform, options, picture.get(), outputFailed);
   } catch (const console::CannotStart& refusal) {
     message = refusal.what();
     status = refusal.cause == console::CannotStart::Cause::Setting ? kSettingStatus : kFailureStatus;
@@ -130,8 +135,9 @@ int run(const Options& options) {
     status = kFailureStatus;
   }
   if (!message.empty()) std::fprintf(stderr, "kelvora: %s\n", message.c_str());
-  // However the run ended, a picture that was asked for and not written fails it.
-  if (picture && picture->failed()) status = kFailureStatus;
+  // However the run ended, a picture or a file that was asked for and not
+  // written fails it.
+  if ((picture && picture->failed()) || outputFailed) status = kFailureStatus;
   return status;
 }
 

@@ -1,5 +1,7 @@
 #include "batch/predict_command.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "console/text_width.h"
 #include "racelog/log_failure.h"
 #include "console/number_text.h"
+#include "console/shown_text.h"
 #include "racelog/cp932.h"
 #include "racelog/log_file.h"
 #include "racelog/log_reader.h"
@@ -87,11 +90,11 @@ std::optional<PredictOptions> parseArguments(int argc, const char* const* argv, 
       if (!date || !console::parseDate(*date)) return refuse("--date needs a date of the form YYYY-MM-DD");
       o.today = *date;
     } else if (arg.starts_with("-") && arg != "-") {
-      return refuse("unknown option: " + arg);
+      return refuse("unknown option: " + console::shownText(arg));
     } else if (o.file.empty()) {
       o.file = arg;
     } else {
-      return refuse("one file at a time: " + arg);
+      return refuse("one file at a time: " + console::shownText(arg));
     }
   }
   if (o.help) return o;
@@ -157,14 +160,15 @@ std::string raceReport(const raceflow::RaceState& race, const raceflow::BetPlan&
 class PredictRun {
  public:
   explicit PredictRun(const PredictOptions& options)
-      : options_(options), log_(options.logPath, racelog::LogFile::Flush::AtClose) {}
+      : options_(options), shownFile_(console::shownPath(options.file)),
+        log_(options.logPath, racelog::LogFile::Flush::AtClose) {}
 
   // Reports the race's faults, or predicts it and appends its record.
   void take(AssembledRace& assembled) {
     if (!assembled.errors.empty()) {
       ++skipped_;
       for (const RowError& e : assembled.errors) {
-        std::string message = options_.file + ":" + std::to_string(e.line) + ": ";
+        std::string message = shownFile_ + ":" + std::to_string(e.line) + ": ";
         if (!e.column.empty()) message += "column " + e.column + ": ";
         message += e.rule + "\n";
         std::fputs(message.c_str(), stderr);
@@ -210,6 +214,7 @@ class PredictRun {
   }
 
   const PredictOptions& options_;
+  std::string shownFile_;  // the file's name in messages
   racelog::LogFile log_;
   int predicted_ = 0;
   int skipped_ = 0;
@@ -220,6 +225,11 @@ int fail(const std::string& message) {
   std::fprintf(stderr, "kelvora: %s\n", message.c_str());
   return kFailedStatus;
 }
+
+// Everything written to standard output arrived.
+bool outputWritten() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
+int outputFailed() { return fail(std::string("cannot write to standard output: ") + std::strerror(errno)); }
 
 }  // namespace
 
@@ -233,23 +243,29 @@ int runPredictCommand(int argc, const char* const* argv) {
   PredictOptions& options = *parsed;
   if (options.help) {
     std::fputs(kPredictUsage, stdout);
-    return 0;
+    return outputWritten() ? 0 : outputFailed();
   }
   if (options.today.empty()) options.today = console::formatDate(console::localDate());
 
+  const std::string file = console::shownPath(options.file);
+  // A FIFO would hold the open, a device (/dev/zero) might never end.
+  struct stat status {};
+  if (::stat(options.file.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    return fail(file + ": not a regular file (a folder, a FIFO or a device)");
+  }
   std::ifstream in(options.file, std::ios::binary);
-  if (!in) return fail(options.file + ": " + std::strerror(errno));
+  if (!in) return fail(file + ": " + std::strerror(errno));
   const std::optional<TextEncoding> encoding = detectEncoding(in);
-  if (!encoding) return fail(options.file + ": the file cannot be read");
+  if (!encoding) return fail(file + ": the file cannot be read");
 
   CsvReader reader(in, *encoding);
   CsvRow row;
   if (!reader.next(row)) {
-    return fail(options.file + (reader.failed() ? ": the file cannot be read" : ": no header row"));
+    return fail(file + (reader.failed() ? ": the file cannot be read" : ": no header row"));
   }
-  if (!row.error.empty()) return fail(options.file + ":" + std::to_string(row.line) + ": header: " + row.error);
+  if (!row.error.empty()) return fail(file + ":" + std::to_string(row.line) + ": header: " + row.error);
   std::optional<ColumnMap> columns = ColumnMap::fromHeader(row.fields, error);
-  if (!columns) return fail(options.file + ":" + std::to_string(row.line) + ": " + error);
+  if (!columns) return fail(file + ":" + std::to_string(row.line) + ": " + error);
 
   RaceAssembler assembler(*columns);
   PredictRun run(options);
@@ -259,19 +275,19 @@ int runPredictCommand(int argc, const char* const* argv) {
     }
     if (reader.failed()) {
       run.close();
-      return fail(options.file + ": reading stopped at line " + std::to_string(row.line + 1) +
+      return fail(file + ": reading stopped at line " + std::to_string(row.line + 1) +
                   "; the races before it were predicted");
     }
     if (std::optional<AssembledRace> race = assembler.finish()) run.take(*race);
     run.close();
   } catch (const racelog::LogFailure& failure) {
-    return fail(options.logPath + ": " + failure.what());
+    return fail(console::shownPath(options.logPath) + ": " + failure.what());
   }
   if (options.report) {
     const std::string report = run.report();
     std::fwrite(report.data(), 1, report.size(), stdout);
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("standard output: write failed");
+  if (!outputWritten()) return outputFailed();
   if (run.skipped() > 0) {
     std::fprintf(stderr, "kelvora: %d races predicted, %d skipped\n", run.predicted(), run.skipped());
     return kRacesSkippedStatus;

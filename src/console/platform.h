@@ -74,6 +74,9 @@ class Platform {
   // program ended by itself (the farewell or a fatal stop) rather than being
   // cut short. Whatever the front end leaves behind it does here.
   virtual void runEnded(const Screen& /*last*/, bool /*cameToItsEnd*/) {}
+  // After runEnded: a file the front end writes for the user (the headless
+  // screen or tones) could not be written, which it has said on stderr.
+  virtual bool outputFailed() const { return false; }
 };
 
 }  // namespace kelvora::console

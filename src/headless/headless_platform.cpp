@@ -9,23 +9,45 @@
 #include <stdexcept>
 #include <utility>
 
+#include "console/shown_text.h"
+#include "files/whole_file.h"
 #include "realtime/real_clock.h"
 
 namespace kelvora::headless {
 
 HeadlessPlatform::HeadlessPlatform(int inputFd, std::optional<console::Date> date,
                                    const std::string& tonesPath, std::string screenPath)
-    : inputFd_(inputFd), date_(date), screenPath_(std::move(screenPath)) {
+    : inputFd_(inputFd), date_(date), screenPath_(std::move(screenPath)), tonesPath_(tonesPath) {
   if (tonesPath.empty()) return;
-  tones_ = std::fopen(tonesPath.c_str(), "w");
+  try {
+    const int fd = files::openFileToFill(tonesPath);
+    tones_ = ::fdopen(fd, "w");
+    if (tones_ == nullptr) ::close(fd);
+  } catch (const files::WriteFailure& failure) {
+    throw console::CannotStart(console::CannotStart::Cause::Device, failure.what());
+  }
   if (tones_ == nullptr) {
-    throw console::CannotStart(console::CannotStart::Cause::Setting,
-                               "cannot write " + tonesPath + ": " + std::strerror(errno));
+    throw console::CannotStart(console::CannotStart::Cause::Device,
+                               "cannot write " + console::shownPath(tonesPath) + ": " + std::strerror(errno));
   }
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
   if (tones_ != nullptr) std::fclose(tones_);
+}
+
+void HeadlessPlatform::flushTones() {
+  if (std::fflush(tones_) != 0 && tonesError_ == 0) tonesError_ = errno != 0 ? errno : EIO;
+}
+
+void HeadlessPlatform::closeTones() {
+  flushTones();
+  if (std::fclose(tones_) != 0 && tonesError_ == 0) tonesError_ = errno;
+  tones_ = nullptr;
+  if (tonesError_ == 0) return;
+  std::fprintf(stderr, "kelvora: cannot write %s: %s\n", console::shownPath(tonesPath_).c_str(),
+               std::strerror(tonesError_));
+  outputFailed_ = true;
 }
 
 // The virtual clock does not move while waiting for keys: the key stream is
@@ -43,7 +65,7 @@ console::Key HeadlessPlatform::readMore(int timeoutMs) {
     if (timeoutMs == 0 && !inputReady()) return console::Key::none();
     // The tones so far reach the file before the wait for more input, so
     // the file is complete whenever the run stops there, killed or not.
-    if (tones_ != nullptr) std::fflush(tones_);
+    if (tones_ != nullptr) flushTones();
     char buffer[4096];
     const ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
@@ -74,7 +96,10 @@ void HeadlessPlatform::startTone(int hertz, int ticks) {
   *end++ = ' ';
   end = std::to_chars(end, end + 12, ticks).ptr;
   *end++ = '\n';
-  std::fwrite(line, 1, static_cast<size_t>(end - line), tones_);
+  if (std::fwrite(line, 1, static_cast<size_t>(end - line), tones_) != static_cast<size_t>(end - line) &&
+      tonesError_ == 0) {
+    tonesError_ = errno != 0 ? errno : EIO;
+  }
 }
 
 void HeadlessPlatform::sleepUntil(console::Nanos time) {
@@ -83,19 +108,22 @@ void HeadlessPlatform::sleepUntil(console::Nanos time) {
 
 console::Date HeadlessPlatform::today() { return realtime::todayOr(date_); }
 
-// The text layer as 25 lines of UTF-8, trailing blanks removed.
+// The text layer as 25 lines of UTF-8, trailing blanks removed, written
+// whole: a failure leaves the file as it was.
 void HeadlessPlatform::runEnded(const console::Screen& last, bool /*cameToItsEnd*/) {
+  if (tones_ != nullptr) closeTones();
   if (screenPath_.empty()) return;
-  std::FILE* file = std::fopen(screenPath_.c_str(), "w");
-  if (file == nullptr) {
-    std::perror(("kelvora: " + screenPath_).c_str());
-    return;
-  }
+  std::string text;
   for (int row = 1; row <= console::Screen::kRows; ++row) {
-    std::fputs(last.rowText(row).c_str(), file);
-    std::fputc('\n', file);
+    text += last.rowText(row);
+    text += '\n';
   }
-  std::fclose(file);
+  try {
+    files::writeWholeFile(screenPath_, text);
+  } catch (const files::WriteFailure& failure) {
+    std::fprintf(stderr, "kelvora: %s\n", failure.what());
+    outputFailed_ = true;
+  }
 }
 
 }  // namespace kelvora::headless

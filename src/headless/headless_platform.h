@@ -15,7 +15,7 @@ namespace kelvora::headless {
 class HeadlessPlatform : public console::Platform {
  public:
   // Empty paths: no tones file, no screen file. Throws CannotStart when the
-  // tones file cannot be written.
+  // tones file cannot be written (a missing folder, not a regular file).
   HeadlessPlatform(int inputFd, std::optional<console::Date> date, const std::string& tonesPath,
                    std::string screenPath = {});
   ~HeadlessPlatform() override;
@@ -30,19 +30,27 @@ class HeadlessPlatform : public console::Platform {
   console::Nanos now() override { return clock_; }
   void sleepUntil(console::Nanos time) override;
   console::Date today() override;
-  // Writes the screen file, however the run ended.
+  // Writes the screen file and completes the tones file, however the run
+  // ended; a file that could not be written is one line on stderr.
   void runEnded(const console::Screen& last, bool cameToItsEnd) override;
+  bool outputFailed() const override { return outputFailed_; }
 
  private:
   console::Key readMore(int timeoutMs);
   bool inputReady() const;
+  // The tones so far to the file; a failure is kept for the end of the run.
+  void flushTones();
+  void closeTones();
 
   int inputFd_;
   bool inputEnded_ = false;
   KeyDecoder decoder_;
   std::optional<console::Date> date_;
   std::string screenPath_;
+  std::string tonesPath_;
   std::FILE* tones_ = nullptr;
+  int tonesError_ = 0;  // the first failed write of the tones, 0 for none
+  bool outputFailed_ = false;
   console::Nanos clock_{0};
 };
 

@@ -2,9 +2,7 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "files/whole_file.h"
 
 namespace kelvora::picture {
 
@@ -39,15 +37,10 @@ std::string encodePng(const render::Frame& frame, const render::Palette& palette
 
 void writePng(const std::string& path, const render::Frame& frame, const render::Palette& palette) {
   const std::string bytes = encodePng(frame, palette);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw PictureError("cannot write " + path + ": " + std::strerror(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  int error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!closed && written) error = errno;
-  if (!written || !closed) {
-    std::remove(path.c_str());
-    throw PictureError("cannot write " + path + ": " + std::strerror(error));
+  try {
+    files::writeWholeFile(path, bytes);
+  } catch (const files::WriteFailure& failure) {
+    throw PictureError(failure.what());
   }
 }
 

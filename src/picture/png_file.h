@@ -20,8 +20,8 @@ struct PictureError : std::runtime_error {
 // The PNG file's bytes.
 std::string encodePng(const render::Frame& frame, const render::Palette& palette);
 
-// Writes the file whole or reports why not (PictureError); a file that could
-// not be written completely is removed.
+// Writes the file whole, into a new file renamed over it, or reports why
+// not (PictureError); the path then keeps what it held.
 void writePng(const std::string& path, const render::Frame& frame, const render::Palette& palette);
 
 // A PNG file read back as RGB triples, for tests and tools.

@@ -190,8 +190,8 @@ TEST(CommandLine, HelpAndUnknownOptions) {
   EXPECT_EQ(WEXITSTATUS(raw), 0);
   EXPECT_NE(readFile(out).find("--headless"), std::string::npos);
 
-  for (const char* args : {"--bogus", "--headless --date 1996-02-30", "--sound loud", "--screen x",
-                           "--headless --tones /nonexistent/folder/tones.txt"}) {
+  // A tones file that cannot be written is a failed write, status 1 (log_edges_test).
+  for (const char* args : {"--bogus", "--headless --date 1996-02-30", "--sound loud", "--screen x"}) {
     raw = std::system(("'" KELVORA_BINARY "' " + std::string(args) + " < /dev/null > '" + out + "' 2> '" + err + "'").c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 2) << args;
     const std::string message = readFile(err);
