@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/number_parse.h"
 #include "console/number_text.h"
+#include "console/shown_text.h"
 #include "form/past_race_entry.h"
 #include "raceflow/entry_rules.h"
 #include "racelog/log_reader.h"
@@ -29,7 +30,9 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(trimmed(text)) + "\""; }
+// A field's text in a message: escaped and cut, so that a field cannot act
+// on the terminal or fill it.
+std::string quoted(std::string_view text) { return "\"" + console::shownText(trimmed(text)) + "\""; }
 
 std::string lowerAscii(std::string_view text) {
   std::string out(trimmed(text));
@@ -43,10 +46,19 @@ bool isWhole(Figure value) { return std::floor(value) == value; }
 
 std::string figureText(Figure value) { return console::bareNumberText(value); }
 
+// A field read as the number reader reads a typed line. The screens' line
+// editor takes no tab, so a tab in a field is left out as it would be there.
+ParsedLine parseField(std::string_view text) {
+  if (text.find('\t') == std::string_view::npos) return console::parseNumberLine(text);
+  std::string typed(text);
+  std::erase(typed, '\t');
+  return console::parseNumberLine(typed);
+}
+
 // One figure by the number reader's rules: blanks around it, full-width forms
 // and an empty field (0) as on the screens.
 std::optional<Figure> readFigure(std::string_view text, std::string& rule) {
-  const ParsedLine parsed = console::parseNumberLine(text);
+  const ParsedLine parsed = parseField(text);
   switch (parsed.kind) {
     case ParsedLine::Kind::Number:
     case ParsedLine::Kind::Empty:
@@ -149,7 +161,9 @@ std::optional<AssembledRace> RaceAssembler::addRow(const CsvRow& row) {
                       : "horse " + figureText(lastHorse_ + 1) + " comes after horse " +
                             figureText(lastHorse_) + ", not " + text);
     }
-    lastHorse_ = *horse;
+    // A race's first row stands for horse 1 whatever it says, so the rows
+    // after it are measured from there.
+    lastHorse_ = rows_ == 1 ? 1 : *horse;
   }
 
   if (row.fields.size() > columns_.width()) {
@@ -292,7 +306,7 @@ void RaceAssembler::compareRaceColumns(const CsvRow& row) {
     if (c == Column::Date) {
       same = text == first.text;
     } else if (!(isResult(c) && first.text.empty())) {
-      const ParsedLine parsed = console::parseNumberLine(text);
+      const ParsedLine parsed = parseField(text);
       same = parsed.kind == ParsedLine::Kind::Number && parsed.value == first.value;
     }
     if (!same) {

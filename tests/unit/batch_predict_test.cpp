@@ -302,6 +302,37 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0, "column date: a date is YYYY-MM-DD, not \"1996-02-30\""}}}),
     [](const ::testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
 
+// The file's first row stands for horse 1 whatever it says: only it is named,
+// the rows after it are not measured from a wrong number.
+TEST(PredictFile, AFirstRowThatIsNotHorseOneIsNamedAlone) {
+  for (const std::string horse : {"", "0", "2", "x"}) {
+    SCOPED_TRACE(horse);
+    Rows rows = raceRows(middleRace(), "");
+    rows[0][7] = horse;
+    const PredictRun run = runPredict(csvText({rows}));
+    EXPECT_EQ(run.status, 4);
+    const std::string why = horse == "x" ? "\"x\" is not one number" : "a race starts with horse 1, not \"" + horse + "\"";
+    EXPECT_EQ(run.err, "races.csv:2: column horse: " + why + "\nkelvora: 0 races predicted, 1 skipped\n");
+  }
+}
+
+// The screens' line editor takes no tab: a tab in a field's number is left
+// out as it would be there, wherever it stands.
+TEST(PredictFile, ATabInANumberIsLeftOutAsOnTheScreens) {
+  const Rows plain = raceRows(middleRace(), "");
+  Rows tabbed = plain;
+  tabbed[0][3] = "\t" + tabbed[0][3];                   // runners
+  tabbed[0][4] += "\t";                                 // fav1
+  tabbed[2][9].insert(1, "\t");                         // field1 of horse 3, "10"
+  tabbed[4][7] = "\t" + tabbed[4][7] + "\t";            // horse 5
+  const PredictRun expected = runPredict(csvText({plain}));
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  const PredictRun run = runPredict(csvText({tabbed}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.log, expected.log);
+  EXPECT_EQ(run.out, expected.out);
+}
+
 }  // namespace
 }  // namespace kelvora::test
 
