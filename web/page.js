@@ -135,11 +135,16 @@
     interruptPending = false;
     return was;
   };
+  // page.waiting: the program waits for a key with none left to take (the
+  // tests type on when it does).
+  page.waiting = false;
   page.waitForInput = function (ms) {
     return new Promise(function (resolve) {
       if (queue.length > 0 || interruptPending) { resolve(); return; }
-      var timer = ms >= 0 ? setTimeout(function () { wake = null; resolve(); }, ms) : null;
-      wake = function () { if (timer !== null) clearTimeout(timer); resolve(); };
+      page.waiting = true;
+      var done = function () { page.waiting = false; resolve(); };
+      var timer = ms >= 0 ? setTimeout(function () { wake = null; done(); }, ms) : null;
+      wake = function () { if (timer !== null) clearTimeout(timer); done(); };
     });
   };
 
