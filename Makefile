@@ -18,7 +18,7 @@ QUIET := grep -v -E '^\[ *[0-9]+%\] |^Consolidate compiler generated dependencie
 # At a terminal ctest reports its progress on one line.
 PROGRESS = $$([[ -t 1 ]] && echo --progress)
 
-.PHONY: all deps build program run test install uninstall bench fuzz clean web web-deps
+.PHONY: all deps build program run test install uninstall bench fuzz clean web web-deps web-bench
 
 all: build
 
@@ -71,6 +71,14 @@ web: deps web-deps $(BUILD)/Makefile
 	  -DCMAKE_BUILD_TYPE=Release -DKELVORA_HOST_TOOLS=$(CURDIR)/$(BUILD) >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target kelvora_web 2>&1 | { $(QUIET); }
 	@echo "kelvora: $(WEB_BUILD)/kelvora.html"
+
+# The page's size, load time and time per keystroke; the race code's CPU in
+# WebAssembly (Node.js) against the native program's. Never part of make test.
+web-bench: web
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target kelvora_wasm_headless 2>&1 | { $(QUIET); }
+	cd tests/web && node measure_page.mjs $(CURDIR)/$(WEB_BUILD)/kelvora.html
+	bash scripts/time-processes.sh ./$(BUILD)/kelvora
+	bash scripts/time-processes.sh ./$(WEB_BUILD)/kelvora-headless
 
 # Installs under $(DESTDIR)$(PREFIX); the files installed are listed in
 # $(BUILD)/install_manifest.txt, which `make uninstall` reads.

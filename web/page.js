@@ -61,6 +61,8 @@
   page.showFrame = function (dots) {
     lastDots.set(dots);
     paint();
+    // From the start of the page's load to its first screen, for measuring.
+    if (page.firstFrameMs === undefined) page.firstFrameMs = performance.now();
   };
 
   // The largest whole number of device pixels per dot that fits the window,
@@ -275,7 +277,9 @@
     }
     return storeLog(bytes).then(function () {
       storage.savedAs = signature;
-      setStatus('Log kept in this browser at ' + time() + ' (' + bytes.length + ' bytes).');
+      var found = recordCount(bytes);
+      setStatus('Log kept in this browser at ' + time() + ' (' +
+                (found ? recordsText(found.records) + ', ' + bytes.length + ' bytes' : 'empty') + ').');
     }, function (error) {
       storage.problem = 'the browser refused to store it (' + (error && error.message || error) + ')';
       showUnsaved();

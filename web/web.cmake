@@ -67,3 +67,23 @@ target_link_options(kelvora_web PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString,addRunDependency,removeRunDependency]"
   --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
   --pre-js ${CMAKE_SOURCE_DIR}/web/page.js)
+
+# Measuring only (make web-bench): the headless race program in WebAssembly
+# under Node.js, with a launcher beside it that scripts/time-processes.sh
+# can time as it times the native program.
+add_library(kelvora_wasm_headless_parts STATIC EXCLUDE_FROM_ALL
+  ${kelvora_src}/headless/headless_platform.cpp ${kelvora_src}/headless/key_decoder.cpp
+  ${kelvora_src}/realtime/real_clock.cpp ${kelvora_src}/realtime/signal_flags.cpp ${kelvora_src}/app/options.cpp)
+target_link_libraries(kelvora_wasm_headless_parts PUBLIC kelvora_console)
+add_executable(kelvora_wasm_headless EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/wasm_headless_main.cpp)
+set_target_properties(kelvora_wasm_headless PROPERTIES OUTPUT_NAME kelvora-headless SUFFIX .js)
+target_link_libraries(kelvora_wasm_headless PRIVATE kelvora_raceflow kelvora_wasm_headless_parts)
+foreach(target kelvora_wasm_headless_parts kelvora_wasm_headless)
+  target_compile_options(${target} PRIVATE -fexceptions)
+  target_include_directories(${target} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/web/compat)
+endforeach()
+target_link_options(kelvora_wasm_headless PRIVATE -fexceptions -sSINGLE_FILE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH
+  -sEXIT_RUNTIME=1 "-sEXPORTED_RUNTIME_METHODS=[FS]" --pre-js ${CMAKE_SOURCE_DIR}/bench/wasm_headless_pre.js)
+file(WRITE ${CMAKE_BINARY_DIR}/kelvora-headless "#!/bin/sh\nexec node \"$(dirname \"$0\")/kelvora-headless.js\" \"$@\"\n")
+file(CHMOD ${CMAKE_BINARY_DIR}/kelvora-headless PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

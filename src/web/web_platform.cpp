@@ -86,11 +86,11 @@ void WebPlatform::throwIfInterrupted() {
   if (!held_ && page::takeInterrupt()) throw console::Interrupted{SIGINT};
 }
 
-void WebPlatform::catchUp() {
+void WebPlatform::catchUp(Nanos until) {
   for (;;) {
     const Nanos real = steadyNow();
-    if (due_ <= real) return;
-    double ms = msFrom(real, due_);
+    if (until <= real) return;
+    double ms = msFrom(real, until);
     if (blinking_) ms = std::min(ms, std::max(msFrom(real, render::nextBlinkChange(real)), 1.0));
     page::sleep(ms);
     followBlink();
@@ -101,7 +101,7 @@ void WebPlatform::catchUp() {
 bool WebPlatform::keyTypedByNow() {
   if (page::keyWaiting()) return true;
   if (due_ <= steadyNow()) return false;
-  catchUp();
+  catchUp(due_);
   return page::keyWaiting();
 }
 
@@ -139,7 +139,10 @@ void WebPlatform::sleepUntil(Nanos time) {
   paintPutOff();
   throwIfInterrupted();
   due_ = std::max(due_, time);
-  if (due_ - steadyNow() > kMostAhead) catchUp();
+  // Unlike the terminal's sink, which holds the samples queued, the audio
+  // clock needs each tone scheduled before the one ahead of it ends: a run
+  // too far ahead waits only until it is half as far ahead.
+  if (due_ - steadyNow() > kMostAhead) catchUp(due_ - kMostAhead / 2);
 }
 
 console::Date WebPlatform::today() {

@@ -33,9 +33,8 @@ class WebPlatform final : public console::Platform {
   void paint(const console::Screen& model, render::BlinkPhase phase, bool cursor);
   void paintPutOff();
   void followBlink();
-  // Waits on the browser until the time the run has reached on the tone
-  // clock.
-  void catchUp();
+  // Waits on the browser until that time of the steady clock.
+  void catchUp(console::Nanos until);
   bool keyTypedByNow();
   // Gives the browser its turn for at most ms (negative: no limit), waking
   // for input, and at blink changes to show them.
