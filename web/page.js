@@ -204,7 +204,9 @@
   // ---- The log in the browser's storage: one IndexedDB record holding the
   // file's bytes, written whole whenever the file changed.
 
-  var storage = { db: null, problem: '', keptAs: null, savedAs: null, downloadedAs: null };
+  // keptAs, savedAs, downloadedAs: the log file's signature when the page
+  // last looked at it, stored it and downloaded it; base: the bytes stored.
+  var storage = { db: null, problem: '', keptAs: null, savedAs: null, downloadedAs: null, base: null };
 
   function openStorage() {
     return new Promise(function (resolve, reject) {
@@ -228,11 +230,32 @@
       request.onerror = function () { reject(request.error); };
     });
   }
+  function sameBytes(a, b) {
+    a = a ? new Uint8Array(a) : new Uint8Array(0);
+    b = b ? new Uint8Array(b) : new Uint8Array(0);
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+  // Writes the bytes in place of the stored log, but only while the stored
+  // log is still the one this page read or wrote last: a second page of
+  // Kelvora in this browser keeps its own copy, and one page's log must not
+  // wipe out the records the other kept. Resolves to false for such a page.
   function storeLog(bytes) {
     return new Promise(function (resolve, reject) {
       var transaction = storage.db.transaction('files', 'readwrite');
-      transaction.objectStore('files').put(bytes, LOG_NAME);
-      transaction.oncomplete = function () { resolve(); };
+      var files = transaction.objectStore('files');
+      var written = false;
+      var stored = files.get(LOG_NAME);
+      stored.onsuccess = function () {
+        if (!sameBytes(stored.result, storage.base)) return;
+        files.put(bytes, LOG_NAME);
+        written = true;
+      };
+      transaction.oncomplete = function () {
+        if (written) storage.base = bytes;
+        resolve(written);
+      };
       transaction.onabort = function () { reject(transaction.error || new Error('the write was given up')); };
       transaction.onerror = function () { reject(transaction.error); };
     });
@@ -275,7 +298,13 @@
       showUnsaved();
       return Promise.resolve();
     }
-    return storeLog(bytes).then(function () {
+    return storeLog(bytes).then(function (written) {
+      if (!written) {
+        storage.problem = 'another Kelvora page changed the log kept in this browser meanwhile, and its ' +
+                          'records are kept as they were';
+        showUnsaved();
+        return;
+      }
       storage.savedAs = signature;
       var found = recordCount(bytes);
       setStatus('Log kept in this browser at ' + time() + ' (' +
@@ -310,6 +339,7 @@
       storage.db = db;
       return storedLog(db);
     }).then(function (bytes) {
+      storage.base = bytes || null;
       if (bytes) FS.writeFile(LOG_PATH, new Uint8Array(bytes));
     }).catch(function (error) {
       storage.db = null;

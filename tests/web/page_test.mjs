@@ -334,6 +334,24 @@ describe('the web page', { concurrency: true }, () => {
     await page.close();
   });
 
+  it('keeps one page\'s records when a second page of the same browser writes its own', async () => {
+    const race = restingRace(7);
+    const context = await newContext();
+    const pages = [await openPage(context), await openPage(context)];
+    // Both races at once: whichever page keeps its record first, the other
+    // finds the kept log changed and leaves it alone.
+    await Promise.all(pages.map((page) => typeSteps(page, [['type', ' '], ...race]).then(() => waitUntilWaiting(page))));
+    const statuses = await Promise.all(pages.map(statusText));
+    const kept = statuses.findIndex((text) => /Log kept/.test(text));
+    assert.notEqual(kept, -1, statuses.join(' / '));
+    assert.match(statuses[1 - kept], /another Kelvora page changed the log/);
+    const keptLog = await logBytes(pages[kept]);
+    await Promise.all(pages.map((page) => page.close()));
+    const third = await openPage(context);
+    assert.deepEqual(await logBytes(third), keptLog);
+    await third.close();
+  });
+
   it('says so when the browser keeps nothing, and offers the log for download', async () => {
     const race = restingRace(7);
     const folder = freshFolder();
