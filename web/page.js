@@ -77,7 +77,14 @@
     page.scale = scale;
   }
   window.addEventListener('resize', fit);
+  // A window moved to a screen of another pixel ratio is fitted again.
+  function watchRatio() {
+    if (!window.matchMedia) return;
+    matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
+      .addEventListener('change', function () { fit(); watchRatio(); }, { once: true });
+  }
   fit();
+  watchRatio();
 
   // ---- Keys: editing keys from key events, characters from text input, so
   // that an input method's full-width digits come in once each.
@@ -108,7 +115,7 @@
     }
   }
 
-  keys.addEventListener('keydown', function (e) {
+  function takeKeyDown(e) {
     startAudio();
     if (e.isComposing || e.keyCode === 229) return;
     if (e.ctrlKey && !e.altKey && !e.metaKey && (e.key === 'c' || e.key === 'C')) {
@@ -122,12 +129,21 @@
     if (code === undefined) return;
     e.preventDefault();
     pushKey(code, 0);
-  });
+  }
+  keys.addEventListener('keydown', takeKeyDown);
   keys.addEventListener('input', function (e) {
     if (!e.isComposing) takeText();
   });
   keys.addEventListener('compositionend', takeText);
   canvas.addEventListener('pointerdown', function (e) { e.preventDefault(); keys.focus(); });
+  // Keys typed with the focus on the page itself or on a button (after a
+  // click on one) are the program's too: the focus goes back to it first.
+  document.addEventListener('keydown', function (e) {
+    if (e.target === document.body || (e.target.tagName === 'BUTTON' && e.key !== 'Enter' && e.key !== ' ')) {
+      keys.focus();
+      takeKeyDown(e);
+    }
+  }, true);
   keys.focus();
 
   page.nextInput = function () { return queue.length > 0 ? queue.shift() : -1; };
