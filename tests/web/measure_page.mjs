@@ -45,8 +45,41 @@ for (let round = 0; round < rounds; ++round) {
   perKey.push(((await taskTime()) - before) * 1000 / keys);
   await context.close();
 }
+// The same keys into a bare page that repaints a canvas of the same size
+// at each key: what the browser itself spends on a key and a frame.
+const bare = [];
+for (let round = 0; round < rounds; ++round) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setContent(`<textarea id="k"></textarea>
+    <canvas id="c" width="640" height="400" style="width:1280px;height:800px;image-rendering:pixelated"></canvas>
+    <script>
+      const context = document.getElementById('c').getContext('2d');
+      const image = context.createImageData(640, 400);
+      const pixels = new Uint32Array(image.data.buffer);
+      let n = 0;
+      document.getElementById('k').addEventListener('input', () => {
+        pixels.fill(++n % 2 ? 0xffffff00 : 0xff000000);
+        context.putImageData(image, 0, 0);
+      });
+    </script>`);
+  await page.focus('#k');
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const taskTime = async () =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const before = await taskTime();
+  for (let k = 0; k < 100; ++k) {
+    await page.keyboard.type('1');
+    await sleep(20);
+  }
+  bare.push(((await taskTime()) - before) * 1000 / 100);
+  await context.close();
+}
 await browser.close();
 console.log(`load to the title screen: median ${median(loads).toFixed(1)} ms over ${rounds} loads ` +
             `(${loads.map((v) => v.toFixed(0)).join(' ')})`);
 console.log(`main thread per keystroke at the number reader: median ${median(perKey).toFixed(3)} ms over ${rounds} ` +
             `rounds of 100 keys (${perKey.map((v) => v.toFixed(3)).join(' ')})`);
+console.log(`the same in a bare page repainting its canvas: median ${median(bare).toFixed(3)} ms ` +
+            `(${bare.map((v) => v.toFixed(3)).join(' ')}); ratio ${(median(perKey) / median(bare)).toFixed(2)}`);
