@@ -135,6 +135,16 @@
     if (!e.isComposing) takeText();
   });
   keys.addEventListener('compositionend', takeText);
+  // Where a key comes without a usable key event (an on-screen keyboard's
+  // Backspace or Return), the edit it asks for still tells which.
+  var EDITS = { deleteContentBackward: 'Backspace', deleteContentForward: 'Delete', insertLineBreak: 'Enter',
+                insertParagraph: 'Enter' };
+  keys.addEventListener('beforeinput', function (e) {
+    var key = EDITS[e.inputType];
+    if (!key || e.isComposing) return;
+    e.preventDefault();
+    pushKey(KEY_CODES[key], 0);
+  });
   canvas.addEventListener('pointerdown', function (e) { e.preventDefault(); keys.focus(); });
   // Keys typed with the focus on the page itself or on a button (after a
   // click on one) are the program's too: the focus goes back to it first.
