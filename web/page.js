@@ -11,6 +11,7 @@
   var LOG_NAME = 'KELVORA4.DAT';
   var LOG_PATH = LOG_FOLDER + '/' + LOG_NAME;
   var TICK_SECONDS = 1 / 18.2;
+  var AUDIO_LEAD = 0.05;  // seconds
   var WIDTH = 640;
   var HEIGHT = 400;
 
@@ -213,7 +214,10 @@
       if (Math.abs(start - audio.lastEnd) < 1e-6 && audio.lastAudioEnd >= now) {
         audioStart = audio.lastAudioEnd;
       } else {
-        audioStart = now + Math.max(0, start - performance.now() / 1000);
+        // A little later than asked, so that the audio clock's jitter (a
+        // context just started may report a time that lags) never makes the
+        // next tone of a run late.
+        audioStart = now + AUDIO_LEAD + Math.max(0, start - performance.now() / 1000);
       }
       var wave = ctx.createOscillator();
       wave.type = 'square';
