@@ -487,9 +487,13 @@
     interruptPending = true;
     wakeProgram();
   }
+  // Only while the program waits for the page's choice: a second click
+  // starts nothing more.
   function chooseRun(which) {
-    if (runChosen) { var r = runChosen; runChosen = null; r(which); }
-    else nextRunWanted = which;
+    if (!runChosen) return;
+    var r = runChosen;
+    runChosen = null;
+    r(which);
   }
 
   page.nextRun = function () {
