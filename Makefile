@@ -18,7 +18,7 @@ QUIET := grep -v -E '^\[ *[0-9]+%\] |^Consolidate compiler generated dependencie
 # At a terminal ctest reports its progress on one line.
 PROGRESS = $$([[ -t 1 ]] && echo --progress)
 
-.PHONY: all deps build program run test install uninstall bench fuzz clean
+.PHONY: all deps build program run test install uninstall bench fuzz clean web web-deps web-bench
 
 all: build
 
@@ -52,6 +52,33 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure $(PROGRESS) -j $(JOBS)
 	@echo "kelvora: testing $(SANITIZE_BUILD)/"
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure $(PROGRESS) -j $(JOBS)
+
+# The web page, build-web/kelvora.html: Emscripten with the tables that the
+# native build's tools generate; the page's tests (in `make test` once the
+# page is there) need Chromium and the node modules of tests/web.
+WEB_BUILD := build-web
+EMSCRIPTEN_TOOLCHAIN := /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+
+web-deps:
+	$(eval web_failure := $(shell bash scripts/install-deps.sh --web 3>&1 1>&2 2>&3))
+	$(if $(filter-out 0,$(.SHELLSTATUS)),$(error $(or $(web_failure),scripts/install-deps.sh --web failed)))
+	@cd tests/web && { [[ node_modules/.package-lock.json -nt package-lock.json ]] || npm ci --no-audit --no-fund --loglevel=error; }
+
+web: deps web-deps $(BUILD)/Makefile
+	@cmake --build $(BUILD) -j $(JOBS) --target kelvora_cp932_table kelvora_glyph_table 2>&1 | { $(QUIET); }
+	@echo "kelvora: building $(WEB_BUILD)/ (Emscripten)"
+	@NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=Release -DKELVORA_HOST_TOOLS=$(CURDIR)/$(BUILD) >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target kelvora_web 2>&1 | { $(QUIET); }
+	@echo "kelvora: $(WEB_BUILD)/kelvora.html"
+
+# The page's size, load time and time per keystroke; the race code's CPU in
+# WebAssembly (Node.js) against the native program's. Never part of make test.
+web-bench: web
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target kelvora_wasm_headless 2>&1 | { $(QUIET); }
+	cd tests/web && node measure_page.mjs $(CURDIR)/$(WEB_BUILD)/kelvora.html
+	bash scripts/time-processes.sh ./$(BUILD)/kelvora
+	bash scripts/time-processes.sh ./$(WEB_BUILD)/kelvora-headless
 
 # Installs under $(DESTDIR)$(PREFIX); the files installed are listed in
 # $(BUILD)/install_manifest.txt, which `make uninstall` reads.
@@ -99,4 +126,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -9,7 +9,15 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev
-          libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome groff-base python3 "$@")
+          libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome groff-base python3)
+# --web: what make web and the page's tests need as well (npm only where no
+# npm came with the Node.js installed).
+if [[ "${1:-}" == "--web" ]]; then
+  shift
+  packages+=(emscripten chromium)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
+packages+=("$@")
 
 say() { printf 'kelvora: %s\n' "$*"; }
 fail() { printf 'kelvora: %s\n' "$*" >&2; exit 1; }

@@ -1,0 +1,112 @@
+// Kelvora in a web page: the races, or the results screen over the log the
+// browser keeps, on the page's canvas, one run after another as the page
+// asks for them. The log is KELVORA4.DAT in the program's folder, which the
+// page fills from the browser's storage before the program starts.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+
+#include "app/run.h"
+#include "console/console.h"
+#include "raceflow/program.h"
+#include "racelog/log_file.h"
+#include "render/font.h"
+#include "render/palette.h"
+#include "report/commands.h"
+#include "report/report.h"
+#include "report/results_screen.h"
+#include "web/page.h"
+#include "web/web_platform.h"
+
+namespace {
+
+using namespace kelvora;
+
+constexpr const char* kFolder = "/kelvora";
+
+std::optional<console::Date> fixedDate() {
+  const int date = web::page::fixedDate();
+  if (date == 0) return std::nullopt;
+  return console::Date{date / 10000, date / 100 % 100, date % 100};
+}
+
+int runChosen(console::Console& con, web::page::Run run) {
+  if (run == web::page::Run::Races) return raceflow::runProgram(con);
+  const int status = report::runResultsScreen(con, racelog::kLogFileName) == 0 ? app::kFarewellStatus
+                                                                               : app::kFailureStatus;
+  con.finish();
+  return status;
+}
+
+// One run on the page, with the exit status the program would end with.
+int runOnce(const render::Font& font, web::page::Run run) {
+  web::WebPlatform platform(font, fixedDate());
+  console::Console con(platform);
+  try {
+    const int status = runChosen(con, run);
+    platform.runEnded(con.screen(), true);
+    return status;
+  } catch (const console::Interrupted& interrupted) {
+    platform.runEnded(con.screen(), false);
+    return app::kSignalStatusBase + interrupted.signal;
+  } catch (const std::exception& fault) {
+    platform.runEnded(con.screen(), false);
+    std::fprintf(stderr, "kelvora: %s\n", fault.what());
+    return app::kFailureStatus;
+  }
+}
+
+// The report over the log, for the page's table and its CSV download: a
+// text the page frees, or nullptr with the reason on stderr.
+char* reportOf(bool csv) {
+  try {
+    const std::string bytes = report::readLogBytes(racelog::kLogFileName);
+    const racelog::LogContents contents = racelog::parseLog(bytes);
+    const report::Report built = report::buildReport(contents);
+    const std::string text = csv ? report::formatCsv(built) : report::formatReport(built, contents);
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    if (out != nullptr) std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "kelvora: %s\n", failure.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+// Called by the page, between the program's waits.
+// The colours of the 16 codes, red, green and blue each.
+const std::uint8_t* kelvora_palette(int sixteen) {
+  static render::Palette palette;
+  palette = render::paletteFor(sixteen != 0 ? render::ColourMode::Sixteen : render::ColourMode::Eight);
+  return &palette[0].r;
+}
+char* kelvora_report_text() { return reportOf(false); }
+char* kelvora_report_csv() { return reportOf(true); }
+// A file the user loads as the log: how many records, and how many lines
+// outside every record, it holds. One without a record is no Kelvora log.
+int kelvora_log_records(const char* bytes, int size) {
+  return static_cast<int>(racelog::parseLog(std::string_view(bytes, static_cast<size_t>(size))).records.size());
+}
+int kelvora_log_stray_lines(const char* bytes, int size) {
+  return static_cast<int>(racelog::parseLog(std::string_view(bytes, static_cast<size_t>(size))).strayLines.size());
+}
+}
+
+int main() {
+  if (::chdir(kFolder) != 0) {
+    std::perror("kelvora: /kelvora");
+    return 1;
+  }
+  const render::Font font;
+  for (;;) {
+    const web::page::Run run = web::page::nextRun();
+    web::page::runEnded(runOnce(font, run));
+  }
+}

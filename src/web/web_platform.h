@@ -1,0 +1,64 @@
+// The console's platform in a web page: the screen dot for dot from the
+// renderer on the page's canvas, keys from the page's key and text input
+// events, tones through Web Audio, real time, and the log file kept in the
+// browser's storage whenever it changed. Every wait is a turn of the
+// browser's event loop.
+#pragma once
+
+#include <optional>
+
+#include "console/platform.h"
+#include "render/font.h"
+#include "render/frame.h"
+
+namespace kelvora::web {
+
+class WebPlatform final : public console::Platform {
+ public:
+  WebPlatform(const render::Font& font, std::optional<console::Date> date);
+
+  void present(const console::Screen& model) override;
+  // Throws Interrupted on Ctrl-C.
+  console::Key readKey(int timeoutMs) override;
+  void startTone(int hertz, int ticks) override;
+  console::Nanos now() override;
+  void sleepUntil(console::Nanos time) override;
+  console::Date today() override;
+  void holdSignals(bool hold) override { held_ = hold; }
+  // Shows the last screen as it stays on the page: no cursor, nothing
+  // blinking away.
+  void runEnded(const console::Screen& last, bool cameToItsEnd) override;
+
+ private:
+  void paint(const console::Screen& model, render::BlinkPhase phase, bool cursor);
+  void paintPutOff();
+  void followBlink();
+  // Waits on the browser until that time of the steady clock.
+  void catchUp(console::Nanos until);
+  bool keyTypedByNow();
+  // Gives the browser its turn for at most ms (negative: no limit), waking
+  // for input, and at blink changes to show them.
+  void waitForInput(double ms);
+  void throwIfInterrupted();
+  void keepLogIfChanged();
+
+  const render::Font& font_;
+  std::optional<console::Date> date_;
+  render::Frame frame_;
+  // The model last shown, while it blinks: a change of the phase draws it
+  // again, never a model the console has not shown yet.
+  std::optional<console::Screen> blinking_;
+  render::BlinkPhase phase_ = render::BlinkPhase::Shown;
+  const console::Screen* lastModel_ = nullptr;
+  // A present with a key already typed is put off: that key changes the
+  // screen before anyone could see it. It is painted before any wait.
+  bool putOff_ = false;
+  // The time the run has reached, ahead of the real time while the wait for
+  // a tone's end is put off, as in the terminal: the tones are scheduled on
+  // the audio clock, so such a wait is taken only before a paint, a look for
+  // a key not typed yet, or when the run gets too far ahead.
+  console::Nanos due_{0};
+  bool held_ = false;
+};
+
+}  // namespace kelvora::web
