@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/tone_sink.h"
 #include "console/console.h"
@@ -79,32 +80,37 @@ class LastScreenPicture {
   mutable bool failed_ = false;
 };
 
+// What a run leaves to be said once the front end is gone.
+struct Afterwards {
+  bool outputFailed = false;          // a file the platform writes at the end was not written
+  std::vector<std::string> messages;  // lines for stderr
+};
+
 // The races, or the results screen over the log.
-int runChosenProgram(console::Console& con, const Options& o) {
+int runChosenProgram(console::Console& con, const Options& o, Afterwards& afterwards) {
   if (!o.results) return raceflow::runProgram(con);
-  const int status = report::runResultsScreen(con, o.resultsLog) == 0 ? kFarewellStatus : kFailureStatus;
+  const int shown = report::runResultsScreen(con, o.resultsLog, afterwards.messages);
   con.finish();
-  return status;
+  return shown == 0 ? kFarewellStatus : kFailureStatus;
 }
 
 // The program on the platform; the platform hears how the run ended, also
-// when it ends by an exception. outputFailed: a file the platform writes at
-// the end could not be written.
+// when it ends by an exception.
 int runProgramOn(console::Platform& platform, const Options& options, const LastScreenPicture* picture,
-                 bool& outputFailed) {
+                 Afterwards& afterwards) {
   console::Console con(platform);
   int status = kFailureStatus;
   try {
-    status = runChosenProgram(con, options);
+    status = runChosenProgram(con, options, afterwards);
   } catch (...) {
     if (picture != nullptr) picture->save(con.screen());
     platform.runEnded(con.screen(), false);
-    outputFailed = platform.outputFailed();
+    afterwards.outputFailed = platform.outputFailed();
     throw;
   }
   if (picture != nullptr) picture->save(con.screen());
   platform.runEnded(con.screen(), true);
-  outputFailed = platform.outputFailed();
+  afterwards.outputFailed = platform.outputFailed();
   return status;
 }
 
@@ -116,13 +122,13 @@ int run(const Options& options) {
   std::string message;
   int status = kFailureStatus;
   std::unique_ptr<LastScreenPicture> picture;
-  bool outputFailed = false;
+  Afterwards afterwards;
   try {
     if (!options.screenshotPath.empty()) {
       picture = std::make_unique<LastScreenPicture>(options.screenshotPath, options.colours);
     }
     const std::unique_ptr<console::Platform> platform = openFrontEnd(options);
-    status = runProgramOn(*platform, options, picture.get(), outputFailed);
+    status = runProgramOn(*platform, options, picture.get(), afterwards);
   } catch (const console::CannotStart& refusal) {
     message = refusal.what();
     status = refusal.cause == console::CannotStart::Cause::Setting ? kSettingStatus : kFailureStatus;
@@ -134,10 +140,11 @@ int run(const Options& options) {
     message = fault.what();
     status = kFailureStatus;
   }
+  for (const std::string& line : afterwards.messages) std::fprintf(stderr, "kelvora: %s\n", line.c_str());
   if (!message.empty()) std::fprintf(stderr, "kelvora: %s\n", message.c_str());
   // However the run ended, a picture or a file that was asked for and not
   // written fails it.
-  if ((picture && picture->failed()) || outputFailed) status = kFailureStatus;
+  if ((picture && picture->failed()) || afterwards.outputFailed) status = kFailureStatus;
   return status;
 }
 

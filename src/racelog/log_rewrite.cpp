@@ -21,8 +21,10 @@ namespace {
 
 std::string reason(int error) { return std::strerror(error); }
 
-[[noreturn]] void failUnchanged(const std::string& what, int error) {
-  throw RewriteFailure(what + ": " + reason(error) + "; the log is unchanged");
+using Cause = RewriteFailure::Cause;
+
+[[noreturn]] void failUnchanged(Cause cause, const std::string& what, int error) {
+  throw RewriteFailure(cause, reason(error), what + ": " + reason(error) + "; the log is unchanged");
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -82,7 +84,7 @@ class TempFile {
  public:
   explicit TempFile(const std::filesystem::path& log) : name_(tempPattern(log)) {
     fd_ = ::mkstemp(name_.data());
-    if (fd_ < 0) failUnchanged("cannot create a new file beside " + console::shownPath(log.string()), errno);
+    if (fd_ < 0) failUnchanged(Cause::CannotWrite, "cannot create a new file beside " + console::shownPath(log.string()), errno);
   }
   ~TempFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -150,13 +152,14 @@ std::string groupName(gid_t gid) {
 // happen: a log that changed hands would lock out the user it belongs to.
 void keepOwner(const TempFile& temp, const struct stat& log, const std::string& shownPath) {
   struct stat made {};
-  if (::fstat(temp.fd(), &made) != 0) failUnchanged("cannot set up " + console::shownPath(temp.name()), errno);
+  if (::fstat(temp.fd(), &made) != 0) failUnchanged(Cause::CannotWrite, "cannot set up " + console::shownPath(temp.name()), errno);
   if (made.st_uid == log.st_uid && made.st_gid == log.st_gid) return;
   if (::fchown(temp.fd(), log.st_uid, log.st_gid) == 0) return;
-  throw RewriteFailure("the log " + shownPath + " belongs to user " + userName(log.st_uid) + " and group " +
-                       groupName(log.st_gid) + ", which the new file cannot be given as user " +
-                       userName(::geteuid()) + " (" + reason(errno) +
-                       "); only they or root can save a result; the log is unchanged");
+  const std::string owner = "user " + userName(log.st_uid) + " and group " + groupName(log.st_gid);
+  throw RewriteFailure(Cause::OwnerNotKept, owner,
+                       "the log " + shownPath + " belongs to " + owner +
+                           ", which the new file cannot be given as user " + userName(::geteuid()) + " (" +
+                           reason(errno) + "); only they or root can save a result; the log is unchanged");
 }
 
 // Whether the file at the path is still the one that was read, as it was.
@@ -189,39 +192,41 @@ std::string rewriteLog(const std::string& path, const std::function<std::string(
   try {
     lock.emplace(target.string(), O_RDONLY);
   } catch (const NotRegularFile&) {
-    throw RewriteFailure("cannot read the log " + shown + ": not a regular file (a folder, a FIFO or a device)");
+    throw RewriteFailure(Cause::NotRegularFile, "",
+                         "cannot read the log " + shown + ": not a regular file (a folder, a FIFO or a device)");
   } catch (const std::system_error& failure) {
-    throw RewriteFailure("cannot open the log " + shown + ": " + reason(failure.code().value()));
+    throw RewriteFailure(Cause::CannotRead, reason(failure.code().value()),
+                         "cannot open the log " + shown + ": " + reason(failure.code().value()));
   }
   removeLeftoverTempFiles(target);
   std::string before;
   try {
     before = lock->readAll();
   } catch (const std::system_error& failure) {
-    failUnchanged("cannot read " + shown, failure.code().value());
+    failUnchanged(Cause::CannotRead, "cannot read " + shown, failure.code().value());
   }
   // The status of the bytes read: an append by a program that takes no
   // lock shows in the size.
   struct stat read {};
-  if (::fstat(lock->fd(), &read) != 0) failUnchanged("cannot read " + shown, errno);
-  if (static_cast<size_t>(read.st_size) != before.size()) throw RewriteFailure(kChanged);
+  if (::fstat(lock->fd(), &read) != 0) failUnchanged(Cause::CannotRead, "cannot read " + shown, errno);
+  if (static_cast<size_t>(read.st_size) != before.size()) throw RewriteFailure(Cause::LogChanged, "", kChanged);
   std::string after = edit(before);
   if (after == before) return after;
 
   const StopSignalsHeld held;
   TempFile temp(target);
   const std::string tempShown = console::shownPath(temp.name());
-  if (::fchmod(temp.fd(), read.st_mode & 07777) != 0) failUnchanged("cannot set up " + tempShown, errno);
+  if (::fchmod(temp.fd(), read.st_mode & 07777) != 0) failUnchanged(Cause::CannotWrite, "cannot set up " + tempShown, errno);
   keepOwner(temp, read, shown);
-  if (!writeAll(temp.fd(), after)) failUnchanged("cannot write the new log " + tempShown, errno);
-  if (::fsync(temp.fd()) != 0) failUnchanged("cannot flush the new log " + tempShown, errno);
-  if (temp.close() != 0) failUnchanged("cannot write the new log " + tempShown, errno);
-  if (held.signalWaiting()) throw RewriteFailure("stopped by a signal; the log is unchanged");
+  if (!writeAll(temp.fd(), after)) failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
+  if (::fsync(temp.fd()) != 0) failUnchanged(Cause::CannotWrite, "cannot flush the new log " + tempShown, errno);
+  if (temp.close() != 0) failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
+  if (held.signalWaiting()) throw RewriteFailure(Cause::Stopped, "", "stopped by a signal; the log is unchanged");
   // The lock keeps out every writer that takes it; this finds one that
   // does not (an editor, "echo >>"), whose bytes the rename would drop.
-  if (!sameFile(target, read)) throw RewriteFailure(kChanged);
+  if (!sameFile(target, read)) throw RewriteFailure(Cause::LogChanged, "", kChanged);
   if (::rename(temp.name().c_str(), target.c_str()) != 0) {
-    failUnchanged("cannot put the new log in place of " + shown, errno);
+    failUnchanged(Cause::CannotWrite, "cannot put the new log in place of " + shown, errno);
   }
   temp.renamed();
 
@@ -230,8 +235,8 @@ std::string rewriteLog(const std::string& path, const std::function<std::string(
   const int error = errno;
   if (dir >= 0) ::close(dir);
   if (!flushed) {
-    throw RewriteFailure("the log " + shown + " was replaced, but its folder could not be flushed: " +
-                         reason(error));
+    throw RewriteFailure(Cause::FolderNotFlushed, reason(error),
+                         "the log " + shown + " was replaced, but its folder could not be flushed: " + reason(error));
   }
   return after;
 }
@@ -258,15 +263,17 @@ SavedResult saveResult(const std::string& path, int number, const RaceOutcome& o
     const LogContents contents = parseLog(bytes);
     const LogRecord* record = contents.record(number);
     if (record == nullptr) {
-      throw RewriteFailure("the log " + console::shownPath(path) + " has no record " + std::to_string(number) + " (it has " +
-                           std::to_string(contents.records.size()) + "); the log is unchanged");
+      const std::string count = "it has " + std::to_string(contents.records.size());
+      throw RewriteFailure(Cause::NoSuchRecord, count,
+                           "the log " + console::shownPath(path) + " has no record " + std::to_string(number) +
+                               " (" + count + "); the log is unchanged");
     }
     if (!expectedTitle.empty() && record->title != expectedTitle) {
-      throw RewriteFailure("record " + std::to_string(number) +
-                           " changed since it was read; the log is unchanged");
+      throw RewriteFailure(Cause::RecordChanged, "",
+                           "record " + std::to_string(number) + " changed since it was read; the log is unchanged");
     }
     const std::string problem = outcomeProblem(*record, outcome);
-    if (!problem.empty()) throw RewriteFailure(problem + "; the log is unchanged");
+    if (!problem.empty()) throw RewriteFailure(Cause::BadResult, problem, problem + "; the log is unchanged");
     saved.record = *record;
     saved.settlement = settle(record->pairs, outcome);
     return withResultLines(bytes, *record, resultLineTexts(outcome, saved.settlement.balance()));

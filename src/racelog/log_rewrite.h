@@ -15,10 +15,27 @@
 namespace kelvora::racelog {
 
 // A rewrite that did not happen (or, for the folder flush, whose durability
-// is not certain); what() is one line for the user.
+// is not certain); what() is one line for the user, naming the file. The
+// cause and the reason (the system's, or what was wrong with the record)
+// let a screen say it in its own words.
 class RewriteFailure : public std::runtime_error {
  public:
-  explicit RewriteFailure(const std::string& message) : std::runtime_error(message) {}
+  enum class Cause {
+    CannotRead,        // the log could not be opened or read
+    NotRegularFile,    // a folder, a FIFO or a device at the log's path
+    CannotWrite,       // the new file could not be made, written or put in place
+    LogChanged,        // another program changed the log meanwhile
+    RecordChanged,     // the record is no longer the one that was chosen
+    NoSuchRecord,
+    BadResult,         // the result does not fit the record
+    OwnerNotKept,      // the new file could not be given the log's owner
+    FolderNotFlushed,  // replaced, but the folder's flush failed
+    Stopped,           // a signal came during the rewrite
+  };
+  RewriteFailure(Cause why, std::string reasonText, const std::string& message)
+      : std::runtime_error(message), cause(why), reason(std::move(reasonText)) {}
+  Cause cause;
+  std::string reason;
 };
 
 // edit gets the log's bytes and returns the new bytes; it may throw

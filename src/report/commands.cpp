@@ -93,11 +93,13 @@ std::string readLogBytes(const std::string& path) {
     const racelog::LockedLog lock(path, O_RDONLY);
     return lock.readAll();
   } catch (const racelog::NotRegularFile&) {
-    throw racelog::RewriteFailure("cannot read the log " + console::shownPath(path) +
-                                  ": not a regular file (a folder, a FIFO or a device)");
+    throw racelog::RewriteFailure(racelog::RewriteFailure::Cause::NotRegularFile, "",
+                                  "cannot read the log " + console::shownPath(path) +
+                                      ": not a regular file (a folder, a FIFO or a device)");
   } catch (const std::system_error& failure) {
-    throw racelog::RewriteFailure("cannot read the log " + console::shownPath(path) + ": " +
-                                  std::strerror(failure.code().value()));
+    const std::string reason = std::strerror(failure.code().value());
+    throw racelog::RewriteFailure(racelog::RewriteFailure::Cause::CannotRead, reason,
+                                  "cannot read the log " + console::shownPath(path) + ": " + reason);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "report/results_screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/number_text.h"
@@ -10,6 +11,7 @@
 #include "racelog/race_result.h"
 #include "report/commands.h"
 #include "report/report.h"
+#include "report/screen_message.h"
 
 namespace kelvora::report {
 namespace {
@@ -39,16 +41,30 @@ std::string outcomeText(const RaceOutcome& o) {
   return std::to_string(o.first) + "-" + std::to_string(o.second) + "  配当 " + std::to_string(o.payout) + "円";
 }
 
-// A message on row 22 and a key.
+// A message from row 22 on (earlier when it needs more than two rows),
+// whole, and below it the prompt for a key.
 void showMessage(console::Console& con, const std::string& message) {
+  const std::vector<std::string> rows = messageRows(message);
+  const int first = std::min(22, console::Screen::kTextRows - static_cast<int>(rows.size()));
   con.setColour(7);
-  con.moveCursor(22, 1);
-  con.printBlanks(79);
-  con.moveCursor(22, 1);
-  con.printText(message, LineEnd::End);
-  con.moveCursor(23, 1);
-  con.printText("何かキーを押してください", LineEnd::End);
+  int row = first;
+  auto printRow = [&](const std::string& text) {
+    con.moveCursor(row, 1);
+    con.printBlanks(kMessageColumns);
+    con.moveCursor(row++, 1);
+    con.printText(text, LineEnd::Stay);
+  };
+  for (const std::string& text : rows) printRow(text);
+  printRow("何かキーを押してください");
   con.waitKey();
+}
+
+// A failure of the log, on the screen in its words and, once the screen is
+// given back, on stderr as one line naming the whole path.
+void showFailure(console::Console& con, const racelog::RewriteFailure& failure, const std::string& logPath,
+                 std::vector<std::string>& afterwards) {
+  afterwards.push_back(std::string("results: ") + failure.what());
+  showMessage(con, failureMessage(failure, logPath));
 }
 
 bool askYesNo(console::Console& con) {
@@ -159,7 +175,8 @@ bool confirmOutcome(console::Console& con, const LogRecord& record, const RaceOu
 }
 
 // The record picked by its number.
-void handleRecord(console::Console& con, const std::string& logPath, const LogRecord& record) {
+void handleRecord(console::Console& con, const std::string& logPath, const LogRecord& record,
+                  std::vector<std::string>& afterwards) {
   if (!record.readable) {
     showMessage(con, "記録 " + std::to_string(record.number) + " は読めません（" +
                          std::to_string(record.problemLine) + "行目）");
@@ -181,13 +198,13 @@ void handleRecord(console::Console& con, const std::string& logPath, const LogRe
     con.playTone(600, 1);
     showMessage(con, "記録 " + std::to_string(record.number) + " の結果を保存しました。");
   } catch (const racelog::RewriteFailure& failure) {
-    showMessage(con, std::string("保存できません: ") + failure.what());
+    showFailure(con, failure, logPath, afterwards);
   }
 }
 
 }  // namespace
 
-int runResultsScreen(console::Console& con, const std::string& logPath) {
+int runResultsScreen(console::Console& con, const std::string& logPath, std::vector<std::string>& afterwards) {
   int page = 0;
   for (;;) {
     LogContents contents;
@@ -195,7 +212,7 @@ int runResultsScreen(console::Console& con, const std::string& logPath) {
       contents = racelog::parseLog(readLogBytes(logPath));
     } catch (const racelog::RewriteFailure& failure) {
       drawScreen(con);
-      showMessage(con, failure.what());
+      showFailure(con, failure, logPath, afterwards);
       return 1;
     }
     std::vector<const LogRecord*> open;
@@ -218,7 +235,7 @@ int runResultsScreen(console::Console& con, const std::string& logPath) {
       showMessage(con, "その番号の記録はありません（1から" + std::to_string(contents.records.size()) + "）");
       continue;
     }
-    handleRecord(con, logPath, *record);
+    handleRecord(con, logPath, *record, afterwards);
   }
 }
 

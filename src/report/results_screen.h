@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 
@@ -15,6 +16,8 @@ inline constexpr int kResultsPageRows = 16;
 
 // Returns 0 when the user leaves with 0, 1 when the log cannot be read.
 // The front end's own ends (input gone, a signal) pass through as exceptions.
-int runResultsScreen(console::Console& con, const std::string& logPath);
+// Every failure of the log shown on the screen is added to afterwards as one
+// line for stderr, which names the log's whole path.
+int runResultsScreen(console::Console& con, const std::string& logPath, std::vector<std::string>& afterwards);
 
 }  // namespace kelvora::report

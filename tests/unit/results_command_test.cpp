@@ -278,7 +278,9 @@ TEST(ResultsScreen, HeadlessRunOnAMissingLogSaysSoAndFails) {
   LogDir dir;
   const Outcome run = runKelvora(dir.path, {"results", "--headless", "--screen", "screen.txt"}, {}, " ");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(readFile(dir.path / "screen.txt").find("KELVORA4.DAT: No such file or directory"), std::string::npos);
+  EXPECT_NE(readFile(dir.path / "screen.txt").find("記録ファイルを読めません：No such file or directory（KELVORA4.DAT）"),
+            std::string::npos);
+  EXPECT_EQ(run.err, "kelvora: results: cannot read the log KELVORA4.DAT: No such file or directory\n");
   EXPECT_FALSE(fs::exists(dir.path / "KELVORA4.DAT"));
 }
 

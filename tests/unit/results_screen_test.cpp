@@ -47,6 +47,14 @@ struct Recorder {
   }
 };
 
+// The screen over the log at path; what it left for stderr goes to afterwards.
+int runScreen(console::Console& con, const fs::path& log, std::vector<std::string>* afterwards = nullptr) {
+  std::vector<std::string> lines;
+  const int status = report::runResultsScreen(con, log.string(), lines);
+  if (afterwards != nullptr) *afterwards = lines;
+  return status;
+}
+
 std::string threeRecords() {
   return logBytes(concat({withResult(exampleRecord(), "2,6", "1230", "730"),
                           exampleRecord("1996-03-17 9ﾚｰｽ 900万"), noPredictionRecord()}));
@@ -60,7 +68,7 @@ TEST(ResultsScreen, EntersAResultAndSavesIt) {
   seen.attach(platform);
   platform.pause(kLater).enter("2").pause(kLater).enter("6").pause(kLater).enter("2").pause(kLater).enter("1,230").pause(kLater).enter("1230").pause(kLater).type("y").pause(kLater).type(" ").pause(kLater).enter("0");
   console::Console con(platform);
-  EXPECT_EQ(report::runResultsScreen(con, folder.log.string()), 0);
+  EXPECT_EQ(runScreen(con, folder.log), 0);
 
   // The open records, newest first; the one with a result is not listed.
   EXPECT_TRUE(seen.saw(4, "    3  1996-03-10     3R   新･未   (予想なし)"));
@@ -93,7 +101,7 @@ TEST(ResultsScreen, AsksBeforeReplacingAndRefusesWhatIsNotInTheRace) {
   platform.pause(kLater).enter("7").pause(kLater).type(" ");                          // no record 7
   platform.pause(kLater).enter("0");
   console::Console con(platform);
-  EXPECT_EQ(report::runResultsScreen(con, folder.log.string()), 0);
+  EXPECT_EQ(runScreen(con, folder.log), 0);
   EXPECT_TRUE(seen.saw(10, "結果 2-6  配当 1230円"));
   EXPECT_TRUE(seen.saw(12, "この結果を書き換えますか？（Y/N）"));
   EXPECT_TRUE(seen.saw(10, "結果 3-5  配当 870円"));
@@ -116,7 +124,7 @@ TEST(ResultsScreen, PagesThroughTheOpenRecords) {
   seen.attach(platform);
   platform.pause(kLater).enter("-1").pause(kLater).enter("-1").pause(kLater).enter("0");
   console::Console con(platform);
-  EXPECT_EQ(report::runResultsScreen(con, folder.log.string()), 0);
+  EXPECT_EQ(runScreen(con, folder.log), 0);
   EXPECT_TRUE(seen.saw(4, "   20  1996-03-10    20R"));
   EXPECT_TRUE(seen.saw(19, "    5  1996-03-10     5R"));
   EXPECT_TRUE(seen.saw(21, "1/2 ページ"));
@@ -124,15 +132,51 @@ TEST(ResultsScreen, PagesThroughTheOpenRecords) {
   EXPECT_TRUE(seen.saw(21, "2/2 ページ"));
 }
 
+// However deep the folder, the reason is whole on the screen, with the
+// file's name; the whole path is left for stderr.
 TEST(ResultsScreen, ALogThatCannotBeReadEndsWithAMessage) {
   LogFolder folder("");
+  const fs::path deep = folder.dir / std::string(60, 'd') / std::string(60, 'e') / "none.dat";
+  for (const fs::path& log : {folder.dir / "none.dat", deep}) {
+    test::FakePlatform platform;
+    Recorder seen;
+    seen.attach(platform);
+    platform.pause(kLater).type(" ");
+    console::Console con(platform);
+    std::vector<std::string> afterwards;
+    EXPECT_EQ(runScreen(con, log, &afterwards), 1);
+    EXPECT_TRUE(seen.saw(22, "記録ファイルを読めません：No such file or directory（none.dat）")) << log;
+    EXPECT_TRUE(seen.saw(23, "何かキーを押してください"));
+    ASSERT_EQ(afterwards.size(), 1u);
+    EXPECT_EQ(afterwards[0], "results: cannot read the log " + log.string() + ": No such file or directory");
+  }
+}
+
+// A record changed by another program between the choice and the save.
+TEST(ResultsScreen, ASaveThatFailsSaysWhyAndLeavesTheLog) {
+  LogFolder folder(threeRecords());
+  const std::string changed = logBytes(concat({exampleRecord("1996-04-01 1ﾚｰｽ 新･未"),
+                                               exampleRecord("1996-04-01 2ﾚｰｽ 新･未"), noPredictionRecord()}));
   test::FakePlatform platform;
   Recorder seen;
   seen.attach(platform);
-  platform.pause(kLater).type(" ");
+  // At the question whether to save, another program rewrites the log.
+  const auto original = platform.onPresent;
+  platform.onPresent = [&, original](const console::Screen& screen) {
+    if (screen.rowText(14).find("保存しますか") != std::string::npos && folder.bytes() != changed) {
+      std::ofstream(folder.log, std::ios::binary) << changed;
+    }
+    original(screen);
+  };
+  platform.pause(kLater).enter("2").pause(kLater).enter("6").pause(kLater).enter("2").pause(kLater).enter("1230");
+  platform.pause(kLater).type("y").pause(kLater).type(" ").pause(kLater).enter("0");
   console::Console con(platform);
-  EXPECT_EQ(report::runResultsScreen(con, (folder.dir / "none.dat").string()), 1);
-  EXPECT_TRUE(seen.saw(22, "No such file or directory"));
+  std::vector<std::string> afterwards;
+  EXPECT_EQ(runScreen(con, folder.log, &afterwards), 0);
+  EXPECT_TRUE(seen.saw(22, "記録が読んだあとで変わったので、保存していません（KELVORA4.DAT）"));
+  EXPECT_EQ(folder.bytes(), changed);
+  ASSERT_EQ(afterwards.size(), 1u);
+  EXPECT_EQ(afterwards[0], "results: record 2 changed since it was read; the log is unchanged");
 }
 
 }  // namespace
