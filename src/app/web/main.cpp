@@ -9,6 +9,8 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/run.h"
 #include "console/console.h"
@@ -36,10 +38,11 @@ std::optional<console::Date> fixedDate() {
 
 int runChosen(console::Console& con, web::page::Run run) {
   if (run == web::page::Run::Races) return raceflow::runProgram(con);
-  const int status = report::runResultsScreen(con, racelog::kLogFileName) == 0 ? app::kFarewellStatus
-                                                                               : app::kFailureStatus;
+  std::vector<std::string> afterwards;
+  const int shown = report::runResultsScreen(con, racelog::kLogFileName, afterwards);
   con.finish();
-  return status;
+  for (const std::string& line : afterwards) std::fprintf(stderr, "kelvora: %s\n", line.c_str());
+  return shown == 0 ? app::kFarewellStatus : app::kFailureStatus;
 }
 
 // One run on the page, with the exit status the program would end with.
