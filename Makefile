@@ -64,7 +64,10 @@ web-deps:
 	$(if $(filter-out 0,$(.SHELLSTATUS)),$(error $(or $(web_failure),scripts/install-deps.sh --web failed)))
 	@cd tests/web && { [[ node_modules/.package-lock.json -nt package-lock.json ]] || npm ci --no-audit --no-fund --loglevel=error; }
 
+# build/ is configured again first: one configured before the tools existed
+# has no rule for them.
 web: deps web-deps $(BUILD)/Makefile
+	@cmake -S . -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target kelvora_cp932_table kelvora_glyph_table 2>&1 | { $(QUIET); }
 	@echo "kelvora: building $(WEB_BUILD)/ (Emscripten)"
 	@NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
