@@ -35,6 +35,10 @@ int runOnFrontEnd(int argc, const char* const* argv, const std::string* resultsL
     std::fputs(report::kSubcommandUsage, stdout);
     return app::kFarewellStatus;
   }
+  if (parsed.options.version) {
+    std::puts("kelvora " KELVORA_VERSION);
+    return app::kFarewellStatus;
+  }
   if (!canWriteTheLog()) return app::kSettingStatus;
   app::Options options = parsed.options;
   if (resultsLog != nullptr) {
