@@ -79,9 +79,10 @@ class LastScreenPicture {
   mutable bool failed_ = false;
 };
 
-// The races, or the results screen over the log.
-int runChosenProgram(console::Console& con, const Options& o) {
-  if (!o.results) return raceflow::runProgram(con);
+// The races, or the results screen over the log. failure gets what a fatal
+// stop has to say on standard error.
+int runChosenProgram(console::Console& con, const Options& o, std::string& failure) {
+  if (!o.results) return raceflow::runProgram(con, &failure);
   const int status = report::runResultsScreen(con, o.resultsLog) == 0 ? kFarewellStatus : kFailureStatus;
   con.finish();
   return status;
@@ -89,11 +90,12 @@ int runChosenProgram(console::Console& con, const Options& o) {
 
 // The program on the platform; the platform hears how the run ended, also
 // when it ends by an exception.
-int runProgramOn(console::Platform& platform, const Options& options, const LastScreenPicture* picture) {
+int runProgramOn(console::Platform& platform, const Options& options, const LastScreenPicture* picture,
+                 std::string& failure) {
   console::Console con(platform);
   int status = kFailureStatus;
   try {
-    status = runChosenProgram(con, options);
+    status = runChosenProgram(con, options, failure);
   } catch (...) {
     if (picture != nullptr) picture->save(con.screen());
     platform.runEnded(con.screen(), false);
@@ -117,7 +119,7 @@ int run(const Options& options) {
       picture = std::make_unique<LastScreenPicture>(options.screenshotPath, options.colours);
     }
     const std::unique_ptr<console::Platform> platform = openFrontEnd(options);
-    status = runProgramOn(*platform, options, picture.get());
+    status = runProgramOn(*platform, options, picture.get(), message);
   } catch (const console::CannotStart& refusal) {
     message = refusal.what();
     status = refusal.cause == console::CannotStart::Cause::Setting ? kSettingStatus : kFailureStatus;
