@@ -200,6 +200,7 @@ class PredictRun {
 
   int predicted() const { return predicted_; }
   int skipped() const { return skipped_; }
+  int written() const { return written_; }
 
  private:
   // The record goes out whole or the run stops.
@@ -207,12 +208,14 @@ class PredictRun {
     log_.beginRecord();
     for (const std::string& line : record) log_.writeLine(line);
     log_.endRecord();
+    ++written_;
   }
 
   const PredictOptions& options_;
   racelog::LogFile log_;
   int predicted_ = 0;
   int skipped_ = 0;
+  int written_ = 0;
   std::string reportLog_;  // the records of the races, for --report
 };
 
@@ -272,6 +275,10 @@ int runPredictCommand(int argc, const char* const* argv) {
     std::fwrite(report.data(), 1, report.size(), stdout);
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("standard output: write failed");
+  if (run.written() > 0) {
+    std::fprintf(stderr, "kelvora: %d %s written to %s\n", run.written(), run.written() == 1 ? "race" : "races",
+                 racelog::fullPath(options.logPath).c_str());
+  }
   if (run.skipped() > 0) {
     std::fprintf(stderr, "kelvora: %d races predicted, %d skipped\n", run.predicted(), run.skipped());
     return kRacesSkippedStatus;
