@@ -9,7 +9,8 @@ namespace kelvora::app {
 
 const char* const kUsage =
     "Usage: kelvora [options]\n"
-    "       kelvora predict FILE.csv [--log FILE | --no-log] [--report] (see kelvora predict --help)\n"
+    "       kelvora predict FILE.csv [options]   (kelvora predict --help)\n"
+    "       kelvora results | report [options]   (below)\n"
     "Predicts a horse race from the recent form of its runners.\n"
     "\n"
     "  --headless           run without a terminal: keys from standard input,\n"

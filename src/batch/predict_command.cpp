@@ -24,7 +24,8 @@
 namespace kelvora::batch {
 
 const char* const kPredictUsage =
-    "Usage: kelvora predict FILE.csv [--log FILE | --no-log] [--report] [--date YYYY-MM-DD]\n"
+    "Usage: kelvora predict FILE.csv [--log FILE | --no-log] [--report]\n"
+    "                                [--date YYYY-MM-DD]\n"
     "Predicts every race of a comma-separated file, one row per runner:\n"
     "  date,race,class,runners,fav1,fav2,fav3,horse,\n"
     "  class1,field1,pop1,fin1,class2,field2,pop2,fin2,class3,field3,pop3,fin3\n"
