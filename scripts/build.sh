@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds with cmake and says so in one line: at a terminal that line shows
-# how far the build is; cmake's progress lines go, the compiler's warnings
-# and errors are shown in full.
+# how far the build is. cmake's progress lines go, and so do its status
+# lines when it configures itself again; the compiler's warnings and errors
+# are shown in full.
 #
 #   scripts/build.sh WHAT BUILD [cmake --build options]
 set -uo pipefail
@@ -22,7 +23,7 @@ cmake --build "$build" "$@" 2>&1 | while IFS= read -r text; do
     percent=" (${BASH_REMATCH[1]}%)"
     [[ "$percent" == "$shown" ]] || line "$percent"
     shown=$percent
-  elif [[ "$text" != "Consolidate compiler generated dependencies"* ]]; then
+  elif [[ ! "$text" =~ ^(Consolidate\ compiler\ generated\ dependencies|Re-running\ CMake|--\ ) ]]; then
     # What the compiler says stands on lines of its own.
     [[ -t 1 ]] && printf '\r\e[K'
     printf '%s\n' "$text"
