@@ -11,7 +11,8 @@
 # Each set is what one kind of work needs on top of the program's set: the
 # program itself (make run, make install), the tests (make test), the
 # benchmarks (make bench), the fuzz targets (make fuzz). A new package is one
-# word in its set.
+# word in its set; a new set is one NAME_packages line (and, for the lines
+# the user reads, its purpose).
 set -euo pipefail
 
 program_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreetype-dev libpng-dev
@@ -24,29 +25,29 @@ fuzz_packages=(clang libclang-rt-14-dev)
 program_modules=(ncursesw sdl2 freetype2 libpng)
 test_modules=(gtest vterm)
 bench_modules=(benchmark)
-fuzz_modules=()
 
 say() { printf 'kelvora: %s\n' "$*"; }
 fail() { printf 'kelvora: %s\n' "$*" >&2; exit 1; }
 
+# What the packages are for, in the lines the user reads.
+declare -A purpose=([program]="the program" [test]="the tests" [bench]="the benchmarks" [fuzz]="fuzzing")
+
 sets=(program)
 for set in "$@"; do
-  case "$set" in
-    program) ;;
-    test | bench | fuzz) sets+=("$set") ;;
-    *) fail "install-deps.sh: no package set '$set' (program, test, bench, fuzz)" ;;
-  esac
+  declare -p "${set}_packages" >/dev/null 2>&1 || fail "install-deps.sh: no package set '$set'"
+  [[ "$set" == program ]] || sets+=("$set")
 done
 packages=()
 modules=()
 for set in "${sets[@]}"; do
-  declare -n set_packages="${set}_packages" set_modules="${set}_modules"
+  declare -n set_packages="${set}_packages"
   packages+=("${set_packages[@]}")
-  modules+=("${set_modules[@]}")
+  if declare -p "${set}_modules" >/dev/null 2>&1; then
+    declare -n set_modules="${set}_modules"
+    modules+=("${set_modules[@]}")
+  fi
 done
-# What the packages are for, in the lines the user reads.
-declare -A purpose=([program]="the program" [test]="the tests" [bench]="the benchmarks" [fuzz]="fuzzing")
-for_what=${purpose[${sets[-1]}]}
+for_what=${purpose[${sets[-1]}]:-make ${sets[-1]}}
 
 installed() {
   local status
