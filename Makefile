@@ -1,5 +1,6 @@
-# Kelvora: `make run` starts the program, `make test` runs every test,
-# `make install` / `make uninstall` put it on the system and take it off.
+# Kelvora: `make run` builds the program and starts it, `make test` builds
+# and runs every test, `make install` / `make uninstall` put it on the system
+# and take it off again.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 BENCH_BUILD := build-bench
@@ -12,46 +13,57 @@ MAKEFLAGS += --no-print-directory
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
-# cmake's progress lines go; warnings and errors stay.
-QUIET := grep -v -E '^\[ *[0-9]+%\] |^Consolidate compiler generated dependencies' || true
+# make follows every failed command with a line of its own ("make: ***
+# [Makefile:NN: run] Error 1"), after the step has said what went wrong.
+# A failed step ends make instead with SIGPIPE, which shells do not report,
+# so the step's own lines are the last; make's status is still a failure
+# (141). Where SIGPIPE is ignored make carries on and adds its line.
+#   command || $(or_stop)
+or_stop = { status=$$?; [[ $(MAKELEVEL) -ne 0 ]] || kill -PIPE $$PPID; exit $$status; }
 
-# At a terminal ctest reports its progress on one line.
-PROGRESS = $$([[ -t 1 ]] && echo --progress)
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build program run test install uninstall bench fuzz clean web web-deps web-bench
+.PHONY: all deps test-deps bench-deps web-deps configure configure-tests build program run test \
+        install uninstall bench fuzz clean web web-bench
 
 all: build
 
-# The installer's steps go to the terminal as they happen; a failure is its
-# one line, given as make's own message, without a second "Error 1" line.
+# The Debian packages each kind of work needs, installed when missing.
 deps:
-	$(eval deps_failure := $(shell bash scripts/install-deps.sh 3>&1 1>&2 2>&3))
-	$(if $(filter-out 0,$(.SHELLSTATUS)),$(error $(or $(deps_failure),scripts/install-deps.sh failed)))
-	@:
+	@bash scripts/install-deps.sh program || $(or_stop)
+test-deps:
+	@bash scripts/install-deps.sh test || $(or_stop)
+bench-deps:
+	@bash scripts/install-deps.sh bench || $(or_stop)
 
-$(BUILD)/Makefile: | deps
-	@echo "kelvora: configuring $(BUILD)/"
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# build/ holds the program and, once `make` or `make test` has asked for
+# them, the tests; the program alone needs no test packages.
+configure: deps
+	@[[ -f $(BUILD)/CMakeCache.txt ]] || { echo "kelvora: configuring $(BUILD)/"; \
+	  $(CONFIGURE) -DKELVORA_TESTS=OFF >/dev/null || $(or_stop); }
+configure-tests: test-deps
+	@grep -q -s -x 'KELVORA_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || { \
+	  echo "kelvora: configuring $(BUILD)/ with the tests"; \
+	  $(CONFIGURE) -DKELVORA_TESTS=ON >/dev/null || $(or_stop); }
 
-build: deps $(BUILD)/Makefile
-	@echo "kelvora: building $(BUILD)/"
-	@cmake --build $(BUILD) -j $(JOBS) 2>&1 | { $(QUIET); }
+build: configure-tests
+	@bash scripts/build.sh "building $(BUILD)/" $(BUILD) -j $(JOBS) || $(or_stop)
 
-program: deps $(BUILD)/Makefile
-	@cmake --build $(BUILD) -j $(JOBS) --target kelvora 2>&1 | { $(QUIET); }
+program: configure
+	@bash scripts/build.sh "building the program" $(BUILD) -j $(JOBS) --target kelvora || $(or_stop)
 
-# Leaving with Ctrl-C (status 130) is the user's choice, not a failure.
+# The program's own message is the last line of a failed run. Leaving with
+# Ctrl-C (status 130) is the user's choice, not a failure.
 run: program
-	@./$(BUILD)/kelvora $(ARGS); status=$$?; [[ $$status -eq 130 ]] || exit $$status
+	@./$(BUILD)/kelvora $(ARGS) || { status=$$?; [[ $$status -eq 130 ]] || (exit $$status) || $(or_stop); }
 
 test: build
-	@echo "kelvora: building $(SANITIZE_BUILD)/ (ASan and UBSan)"
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELVORA_SANITIZE=ON >/dev/null
-	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) 2>&1 | { $(QUIET); }
-	@echo "kelvora: testing $(BUILD)/"
-	@cd $(BUILD) && ctest --output-on-failure $(PROGRESS) -j $(JOBS)
-	@echo "kelvora: testing $(SANITIZE_BUILD)/"
-	@cd $(SANITIZE_BUILD) && ctest --output-on-failure $(PROGRESS) -j $(JOBS)
+	@[[ -f $(SANITIZE_BUILD)/CMakeCache.txt ]] || { echo "kelvora: configuring $(SANITIZE_BUILD)/"; \
+	  cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELVORA_SANITIZE=ON -DKELVORA_TESTS=ON \
+	  >/dev/null || $(or_stop); }
+	@bash scripts/build.sh "building $(SANITIZE_BUILD)/ (ASan and UBSan)" $(SANITIZE_BUILD) -j $(JOBS) || $(or_stop)
+	@bash scripts/run-tests.sh $(BUILD) $(JOBS) || $(or_stop)
+	@bash scripts/run-tests.sh $(SANITIZE_BUILD) $(JOBS) --deep-tmpdir || $(or_stop)
 
 # The web page, build-web/kelvora.html: Emscripten with the tables that the
 # native build's tools generate; the page's tests (in `make test` once the
@@ -60,41 +72,42 @@ WEB_BUILD := build-web
 EMSCRIPTEN_TOOLCHAIN := /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
 web-deps:
-	$(eval web_failure := $(shell bash scripts/install-deps.sh --web 3>&1 1>&2 2>&3))
-	$(if $(filter-out 0,$(.SHELLSTATUS)),$(error $(or $(web_failure),scripts/install-deps.sh --web failed)))
-	@cd tests/web && { [[ node_modules/.package-lock.json -nt package-lock.json ]] || npm ci --no-audit --no-fund --loglevel=error; }
+	@bash scripts/install-deps.sh web || $(or_stop)
+	@cd tests/web && { [[ node_modules/.package-lock.json -nt package-lock.json ]] || \
+	  npm ci --no-audit --no-fund --loglevel=error; } || $(or_stop)
 
-# build/ is configured again first: one configured before the tools existed
-# has no rule for them.
-web: deps web-deps $(BUILD)/Makefile
-	@cmake -S . -B $(BUILD) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target kelvora_cp932_table kelvora_glyph_table 2>&1 | { $(QUIET); }
-	@echo "kelvora: building $(WEB_BUILD)/ (Emscripten)"
-	@NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
-	  -DCMAKE_BUILD_TYPE=Release -DKELVORA_HOST_TOOLS=$(CURDIR)/$(BUILD) >/dev/null
-	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target kelvora_web 2>&1 | { $(QUIET); }
-	@echo "kelvora: $(WEB_BUILD)/kelvora.html"
+# The table tools come from build/; it is configured again first, since one
+# configured before they existed has no rule for them.
+web: web-deps configure
+	@$(CONFIGURE) >/dev/null || $(or_stop)
+	@bash scripts/build.sh "building the web page's tables" $(BUILD) -j $(JOBS) \
+	  --target kelvora_cp932_table kelvora_glyph_table || $(or_stop)
+	@[[ -f $(WEB_BUILD)/CMakeCache.txt ]] || { echo "kelvora: configuring $(WEB_BUILD)/ (Emscripten)"; \
+	  NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=Release -DKELVORA_HOST_TOOLS=$(CURDIR)/$(BUILD) >/dev/null || $(or_stop); }
+	@NODE_PATH=/usr/share/nodejs bash scripts/build.sh "building $(WEB_BUILD)/kelvora.html" $(WEB_BUILD) \
+	  -j $(JOBS) --target kelvora_web || $(or_stop)
 
 # The page's size, load time and time per keystroke; the race code's CPU in
 # WebAssembly (Node.js) against the native program's. Never part of make test.
 web-bench: web
-	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target kelvora_wasm_headless 2>&1 | { $(QUIET); }
+	@NODE_PATH=/usr/share/nodejs bash scripts/build.sh "building the race program in WebAssembly" $(WEB_BUILD) \
+	  -j $(JOBS) --target kelvora_wasm_headless || $(or_stop)
 	cd tests/web && node measure_page.mjs $(CURDIR)/$(WEB_BUILD)/kelvora.html
 	bash scripts/time-processes.sh ./$(BUILD)/kelvora
 	bash scripts/time-processes.sh ./$(WEB_BUILD)/kelvora-headless
 
-# Installs under $(DESTDIR)$(PREFIX); the files installed are listed in
-# $(BUILD)/install_manifest.txt, which `make uninstall` reads.
-install: build
-	@echo "kelvora: installing into $(DESTDIR)$(PREFIX)"
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" | { grep -v -E '^-- (Install configuration|Installing|Up-to-date):' || true; }
+# Into $(DESTDIR)$(PREFIX); `make uninstall` with the same PREFIX and
+# DESTDIR removes what this put there and nothing else.
+install: program
+	@bash scripts/install.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)" || $(or_stop)
 
 uninstall:
-	@bash scripts/uninstall.sh $(BUILD)/install_manifest.txt
+	@bash scripts/uninstall.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)" || $(or_stop)
 
 # Benchmarks in process, then whole-process timings; never part of `make test`.
-bench: deps
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKELVORA_BENCH=ON >/dev/null
+bench: bench-deps
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKELVORA_BENCH=ON -DKELVORA_TESTS=OFF >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target kelvora_bench kelvora
 	./$(BENCH_BUILD)/kelvora_bench
 	bash scripts/time-processes.sh ./$(BENCH_BUILD)/kelvora
@@ -110,7 +123,7 @@ FUZZ_TIMEOUT ?= 10
 FUZZ_TARGETS := key_input console_race log_reader csv_reader
 
 fuzz:
-	@bash scripts/install-deps.sh clang libclang-rt-14-dev
+	@bash scripts/install-deps.sh test fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	@for t in $(FUZZ_TARGETS); do \

@@ -1,26 +1,58 @@
 #!/usr/bin/env bash
-# Installs whatever the build still lacks from Debian's packages: directly as
-# root, else through sudo when it works without a password. apt's and dpkg's
-# own output goes to a log file; the terminal gets one short line per step and
-# the errors (on standard output); a failure ends with one line on standard
+# Installs the Debian packages a step still lacks: directly as root, else
+# through sudo when it works without a password. apt's and dpkg's own output
+# goes to a log file; the terminal gets one short line per step and the
+# errors (on standard output); a failure ends with one line on standard
 # error that names what is missing and the one command to run.
 # Elsewhere it names what is missing and stops.
-# Packages named as arguments are wanted too (make fuzz: clang and its runtime).
+#
+#   scripts/install-deps.sh [program] [test] [bench] [fuzz] [web]
+#
+# Each set is what one kind of work needs on top of the program's set: the
+# program itself (make run, make install), the tests (make test), the
+# benchmarks (make bench), the fuzz targets (make fuzz), the web page (make
+# web). A new package is one word in its set; a new set is one NAME_packages
+# line (and, for the lines the user reads, its purpose).
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev
-          libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome groff-base python3)
-# --web: what make web and the page's tests need as well (npm only where no
-# npm came with the Node.js installed).
-if [[ "${1:-}" == "--web" ]]; then
-  shift
-  packages+=(emscripten chromium)
-  command -v npm >/dev/null 2>&1 || packages+=(npm)
-fi
-packages+=("$@")
+program_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreetype-dev libpng-dev
+                  xfonts-shinonome)
+test_packages=(libgtest-dev libvterm-dev python3 groff-base man-db)
+bench_packages=(libbenchmark-dev time)
+fuzz_packages=(clang libclang-rt-14-dev)
+# The web page and its tests in headless Chromium; npm only where no npm came
+# with the Node.js installed (Debian's npm conflicts with a Node.js of its own).
+web_packages=(emscripten chromium)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+
+# The same for a system without dpkg: what pkg-config knows them by.
+program_modules=(ncursesw sdl2 freetype2 libpng)
+test_modules=(gtest vterm)
+bench_modules=(benchmark)
 
 say() { printf 'kelvora: %s\n' "$*"; }
 fail() { printf 'kelvora: %s\n' "$*" >&2; exit 1; }
+
+# What the packages are for, in the lines the user reads.
+declare -A purpose=([program]="the program" [test]="the tests" [bench]="the benchmarks" [fuzz]="fuzzing"
+                    [web]="the web page")
+
+sets=(program)
+for set in "$@"; do
+  declare -p "${set}_packages" >/dev/null 2>&1 || fail "install-deps.sh: no package set '$set'"
+  [[ "$set" == program ]] || sets+=("$set")
+done
+packages=()
+modules=()
+for set in "${sets[@]}"; do
+  declare -n set_packages="${set}_packages"
+  packages+=("${set_packages[@]}")
+  if declare -p "${set}_modules" >/dev/null 2>&1; then
+    declare -n set_modules="${set}_modules"
+    modules+=("${set_modules[@]}")
+  fi
+done
+for_what=${purpose[${sets[-1]}]:-make ${sets[-1]}}
 
 installed() {
   local status
@@ -51,13 +83,13 @@ if command -v dpkg-query >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; 
   done
   [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-  command_line="apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+  command_line="apt-get update && apt-get install --no-install-recommends -y ${missing[*]}"
   if [[ $(id -u) -eq 0 ]]; then
     as_root=()
   elif command -v sudo >/dev/null 2>&1 && sudo -n true >/dev/null 2>&1; then
     as_root=(sudo -n)
   else
-    fail "the build needs packages that are missing; as root (or with sudo) run: $command_line"
+    fail "$for_what needs packages that are missing; as root (or with sudo) run: $command_line"
   fi
   apt() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "$@" </dev/null >>"$log" 2>&1; }
 
@@ -67,32 +99,33 @@ if command -v dpkg-query >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; 
     log=$(mktemp "${TMPDIR:-/tmp}/kelvora-install-deps.XXXXXX.log")
   fi
   started=$SECONDS
-  say "installing ${#missing[@]} build packages: ${missing[*]} (apt's output: $log)"
+  say "installing ${#missing[@]} packages for $for_what: ${missing[*]} (apt's output: $log)"
 
   updated=false
   update_lists() {
-    say "updating the package lists"
+    say "$1"
     apt apt-get update || { show_errors; fail "apt-get update failed; fix the cause and run: $command_line"; }
     updated=true
   }
   unknown=$(unknown_packages "${missing[@]}")
-  if [[ -n "$unknown" ]]; then update_lists; unknown=$(unknown_packages "${missing[@]}"); fi
+  if [[ -n "$unknown" ]]; then
+    update_lists "updating the package lists"
+    unknown=$(unknown_packages "${missing[@]}")
+  fi
   [[ -z "$unknown" ]] || fail "no package ${unknown% } in the package lists (see $log); check /etc/apt/sources.list*, then run: $command_line"
 
   install() { apt apt-get install -y -q --no-install-recommends "${missing[@]}"; }
-  say "installing"
   if ! install; then
     # Stale lists name files the mirror no longer has: fetch them and try once more.
     $updated && { show_errors; fail "apt-get install failed; fix the cause and run: $command_line"; }
-    update_lists
-    say "installing again"
+    update_lists "the package lists are out of date: updating them and installing again"
     install || { show_errors; fail "apt-get install failed; fix the cause and run: $command_line"; }
   fi
   still=()
   for p in "${missing[@]}"; do installed "$p" || still+=("$p"); done
   [[ ${#still[@]} -eq 0 ]] || fail "still missing after apt-get install: ${still[*]} (see $log)"
   set_up=$(grep -c '^Setting up ' "$log" || true)
-  say "installed ${#missing[@]} build packages, $set_up packages with their dependencies, in $((SECONDS - started)) s"
+  say "installed the ${#missing[@]} packages and their dependencies, $set_up packages, in $((SECONDS - started)) s"
   exit 0
 fi
 
@@ -102,11 +135,11 @@ for tool in cmake make c++ pkg-config; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if command -v pkg-config >/dev/null 2>&1; then
-  for module in ncursesw vterm sdl2 gtest freetype2 libpng benchmark; do
+  for module in "${modules[@]}"; do
     pkg-config --exists "$module" || missing+=("$module (development files)")
   done
 fi
 if [[ ${#missing[@]} -gt 0 ]]; then
-  echo "Cannot build Kelvora, missing: ${missing[*]}" >&2
+  echo "kelvora: $for_what needs what is missing here: ${missing[*]}" >&2
   exit 1
 fi

@@ -1,28 +1,38 @@
 #!/usr/bin/env bash
-# Removes what `make install` put on the system, as listed in the install
-# manifest that cmake wrote, and the program's own folders once they are
-# empty. The manifest holds the paths without DESTDIR: give the same DESTDIR
-# as to the install.
+# Removes what `make install` put under DESTDIR/PREFIX, as listed for that
+# destination when it was installed, and the program's own folders once they
+# are empty.
+#
+#   scripts/uninstall.sh BUILD PREFIX [DESTDIR]
 set -euo pipefail
+script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$script_dir/install-common.sh"
 
-manifest=${1:?usage: [DESTDIR=...] uninstall.sh INSTALL_MANIFEST}
-destdir=${DESTDIR:-}
+build=${1:?usage: uninstall.sh BUILD PREFIX [DESTDIR]}
+prefix=${2:?usage: uninstall.sh BUILD PREFIX [DESTDIR]}
+destdir=$(from_root "${3:-}")
+root=$(destination "$prefix" "$destdir")
+manifest=$(manifest_for "$build" "$root")
 if [[ ! -f "$manifest" ]]; then
-  echo "kelvora: nothing to uninstall: $manifest is missing (make install writes it)" >&2
-  exit 1
+  fail "nothing to uninstall from $root: no make install$(make_arguments "$prefix" "$destdir") is recorded in $build/"
 fi
+
+mapfile -t files <"$manifest"
+for file in "${files[@]}"; do
+  if [[ -e "$file" || -L "$file" ]] && [[ ! -w "$(dirname -- "$file")" ]]; then
+    fail "cannot remove files from $(dirname -- "$file"); run make uninstall as root or with sudo"
+  fi
+done
 removed=0
-# cmake ends the last line without a newline.
-while IFS= read -r file || [[ -n "$file" ]]; do
-  [[ -n "$file" ]] || continue
-  path="$destdir$file"
-  if [[ -e "$path" || -L "$path" ]]; then
-    rm -f -- "$path"
+for file in "${files[@]}"; do
+  if [[ -e "$file" || -L "$file" ]]; then
+    rm -f -- "$file"
     removed=$((removed + 1))
   fi
-  dir=$(dirname -- "$path")
+  dir=$(dirname -- "$file")
   if [[ "$(basename -- "$dir")" == kelvora && -d "$dir" ]]; then
     rmdir --ignore-fail-on-non-empty -- "$dir"
   fi
-done <"$manifest"
-echo "kelvora: removed $removed files listed in $manifest from ${destdir:-/}"
+done
+rm -f -- "$manifest"
+echo "kelvora: removed $removed files from $root"

@@ -10,6 +10,12 @@ add_executable(kelvora_glyph_table ${CMAKE_SOURCE_DIR}/tools/glyph_table.cpp)
 target_link_libraries(kelvora_glyph_table PRIVATE kelvora_render)
 kelvora_check_includes(kelvora_glyph_table render)
 
+if(NOT KELVORA_TESTS)
+  return()
+endif()
+enable_testing()
+include(GoogleTest)
+
 # The pieces only the page's build uses, tested here: its converter against
 # the C library's on every character and byte pair (the web converter with
 # its generated table, outside the console), and its from_chars for floats.

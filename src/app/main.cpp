@@ -36,6 +36,10 @@ int runOnFrontEnd(int argc, const char* const* argv, const std::string* resultsL
     std::fputs(report::kSubcommandUsage, stdout);
     return app::standardOutputWritten() ? app::kFarewellStatus : app::kFailureStatus;
   }
+  if (parsed.options.version) {
+    std::puts("kelvora " KELVORA_VERSION);
+    return app::kFarewellStatus;
+  }
   if (!canWriteTheLog()) return app::kSettingStatus;
   app::Options options = parsed.options;
   if (resultsLog != nullptr) {

@@ -10,7 +10,8 @@ namespace kelvora::app {
 
 const char* const kUsage =
     "Usage: kelvora [options]\n"
-    "       kelvora predict FILE.csv [--log FILE | --no-log] [--report] (see kelvora predict --help)\n"
+    "       kelvora predict FILE.csv [options]   (kelvora predict --help)\n"
+    "       kelvora results | report [options]   (below)\n"
     "Predicts a horse race from the recent form of its runners.\n"
     "\n"
     "  --headless           run without a terminal: keys from standard input,\n"
@@ -18,15 +19,16 @@ const char* const kUsage =
     "  --date YYYY-MM-DD    use this date instead of the system date\n"
     "  --screen FILE        headless: write the final text screen to FILE\n"
     "  --tones FILE         headless: write every tone played to FILE\n"
-    "  --sound auto|on|off  terminal: sound tones on the audio device\n"
-    "                       (auto: when there is one; default auto)\n"
+    "  --sound auto|on|off  tones on the audio device, in the terminal and the\n"
+    "                       window (auto: when there is one; default auto)\n"
     "  --window             show the screen in a window of its own, dot for dot\n"
     "  --scale N            window: N times the 640x400 dots (default: the\n"
     "                       largest that fits the display, at most 3)\n"
     "  --colours 8|16       window and pictures: eight colours, or sixteen with\n"
     "                       a darker cyan panel (default 8)\n"
     "  --screenshot FILE    headless: write the final screen to FILE as a PNG\n"
-    "  --help               show this help\n"
+    "  --version            show the version\n"
+    "  -h, --help           show this help\n"
     "\n"
     "The race log KELVORA4.DAT is written in the current directory.\n";
 
@@ -45,6 +47,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     };
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--headless") {
       o.headless = true;
     } else if (arg == "--date") {

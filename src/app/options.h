@@ -12,6 +12,7 @@ namespace kelvora::app {
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   std::optional<console::Date> date;
   std::string screenPath;

@@ -88,7 +88,13 @@ struct Afterwards {
 
 // The races, or the results screen over the log.
 int runChosenProgram(console::Console& con, const Options& o, Afterwards& afterwards) {
-  if (!o.results) return raceflow::runProgram(con);
+  if (!o.results) {
+    // What a fatal stop has to say on standard error.
+    std::string failure;
+    const int status = raceflow::runProgram(con, &failure);
+    if (!failure.empty()) afterwards.messages.push_back(failure);
+    return status;
+  }
   const int shown = report::runResultsScreen(con, o.resultsLog, afterwards.messages);
   con.finish();
   return shown == 0 ? kFarewellStatus : kFailureStatus;

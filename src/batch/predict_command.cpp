@@ -27,7 +27,8 @@
 namespace kelvora::batch {
 
 const char* const kPredictUsage =
-    "Usage: kelvora predict FILE.csv [--log FILE | --no-log] [--report] [--date YYYY-MM-DD]\n"
+    "Usage: kelvora predict FILE.csv [--log FILE | --no-log] [--report]\n"
+    "                                [--date YYYY-MM-DD]\n"
     "Predicts every race of a comma-separated file, one row per runner:\n"
     "  date,race,class,runners,fav1,fav2,fav3,horse,\n"
     "  class1,field1,pop1,fin1,class2,field2,pop2,fin2,class3,field3,pop3,fin3\n"
@@ -204,6 +205,7 @@ class PredictRun {
 
   int predicted() const { return predicted_; }
   int skipped() const { return skipped_; }
+  int written() const { return written_; }
 
  private:
   // The record goes out whole or the run stops.
@@ -211,6 +213,7 @@ class PredictRun {
     log_.beginRecord();
     for (const std::string& line : record) log_.writeLine(line);
     log_.endRecord();
+    ++written_;
   }
 
   const PredictOptions& options_;
@@ -218,6 +221,7 @@ class PredictRun {
   racelog::LogFile log_;
   int predicted_ = 0;
   int skipped_ = 0;
+  int written_ = 0;
   std::string reportLog_;  // the records of the races, for --report
 };
 
@@ -288,6 +292,10 @@ int runPredictCommand(int argc, const char* const* argv) {
     std::fwrite(report.data(), 1, report.size(), stdout);
   }
   if (!outputWritten()) return outputFailed();
+  if (run.written() > 0) {
+    std::fprintf(stderr, "kelvora: %d %s written to %s\n", run.written(), run.written() == 1 ? "race" : "races",
+                 console::shownPath(racelog::fullPath(options.logPath)).c_str());
+  }
   if (run.skipped() > 0) {
     std::fprintf(stderr, "kelvora: %d races predicted, %d skipped\n", run.predicted(), run.skipped());
     return kRacesSkippedStatus;

@@ -7,7 +7,7 @@
 
 namespace kelvora::raceflow {
 
-int runProgram(console::Console& con) {
+int runProgram(console::Console& con, std::string* failure) {
   racelog::LogFile log;
   try {
     showTitle(con);
@@ -16,8 +16,9 @@ int runProgram(console::Console& con) {
     }
     showFarewell(con);
     log.close();
-  } catch (const racelog::LogFailure& failure) {
-    con.fatalStop(failure.what());
+  } catch (const racelog::LogFailure& logFailure) {
+    if (failure != nullptr) *failure = logFailure.report();
+    con.fatalStop(logFailure.what());
     con.finish();
     return 1;
   }

@@ -1,12 +1,16 @@
 // The whole run: the title once, races until the user declines, the farewell.
 #pragma once
 
+#include <string>
+
 #include "console/console.h"
 
 namespace kelvora::raceflow {
 
 // Returns the exit status: 0 after the farewell, 1 after a fatal stop. The
 // front end's own ends (input gone, a signal) pass through as exceptions.
-int runProgram(console::Console& con);
+// After a fatal stop failure, when given, names the file and the system's
+// reason, for standard error once the screen is given back.
+int runProgram(console::Console& con, std::string* failure = nullptr);
 
 }  // namespace kelvora::raceflow

@@ -1,6 +1,8 @@
 #include "racelog/log_failure.h"
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 namespace kelvora::racelog {
 namespace {
@@ -27,7 +29,24 @@ constexpr FailureMessage kFailureMessages[] = {
     {ENAMETOOLONG, kBadPath},  {ELOOP, kBadPath},         {EINVAL, kBadPath},
 };
 
+// The log uses EINVAL for a path that holds something other than a regular
+// file (a FIFO, a device).
+std::string reasonFor(int errorNumber) {
+  if (errorNumber == EINVAL) return "not a regular file";
+  return std::strerror(errorNumber);
+}
+
 }  // namespace
+
+std::string fullPath(const std::string& path) {
+  std::error_code failed;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+  return failed ? path : absolute.lexically_normal().string();
+}
+
+LogFailure::LogFailure(int errorNumber, const std::string& path)
+    : std::runtime_error(failureMessageFor(errorNumber)),
+      report_("cannot use the log " + fullPath(path) + ": " + reasonFor(errorNumber)) {}
 
 const char* failureMessageFor(int errorNumber) {
   for (const auto& entry : kFailureMessages) {

@@ -50,7 +50,7 @@ void LogFile::fail(int errorNumber, int recordFd, off_t recordStart) {
   inRecord_ = false;
   unsynced_ = false;
   record_.clear();
-  throw LogFailure(failureMessageFor(errorNumber));
+  throw LogFailure(errorNumber, path_);
 }
 
 // O_NONBLOCK keeps a FIFO without a reader from holding the open forever;
@@ -81,7 +81,7 @@ void LogFile::close() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) {
-    throw LogFailure(failureMessageFor(errno));
+    throw LogFailure(errno, path_);
   }
 }
 

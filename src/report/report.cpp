@@ -21,7 +21,8 @@ std::string yen(Yen value) { return std::to_string(value); }
 
 // A table whose columns line up on a terminal: widths by the screen's rule.
 // The cells are kept one after another in one block, with their widths, so
-// a table of many rows costs little more than its text.
+// a table of many rows costs little more than its text. A row may carry a
+// second line, set under the second column and not part of the columns.
 class Table {
  public:
   explicit Table(std::vector<bool> rightAligned)
@@ -46,6 +47,13 @@ class Table {
     rowEnds_.push_back(cells_.size());
   }
 
+  // The last row's second line.
+  void addBelow(std::string_view line) {
+    belowRows_.push_back(rowEnds_.size() - 1);
+    text_ += line;
+    belowBytes_.push_back(static_cast<std::uint32_t>(line.size()));
+  }
+
   // Room for rows of about bytesPerRow.
   void reserve(size_t rows, size_t bytesPerRow) {
     text_.reserve(rows * bytesPerRow);
@@ -55,23 +63,32 @@ class Table {
 
   void appendTo(std::string& out) const {
     size_t lineBytes = 1;
-    for (int w : widths_) lineBytes += static_cast<size_t>(w) + 2;
-    out.reserve(out.size() + text_.size() + rowEnds_.size() * lineBytes);
+    for (int w : widths_) lineBytes += static_cast<size_t>(w) + kGap;
+    const size_t indent = static_cast<size_t>(widths_[0]) + kGap;
+    out.reserve(out.size() + text_.size() + rowEnds_.size() * lineBytes + belowRows_.size() * (indent + 1));
     size_t cell = 0;
     size_t from = 0;
-    for (size_t rowEnd : rowEnds_) {
+    size_t below = 0;
+    for (size_t row = 0; row < rowEnds_.size(); ++row) {
       const size_t lineStart = out.size();
-      for (size_t c = 0; cell < rowEnd; ++cell, ++c) {
+      for (size_t c = 0; cell < rowEnds_[row]; ++cell, ++c) {
         const std::string_view text = std::string_view(text_).substr(from, cells_[cell].bytes);
         from += cells_[cell].bytes;
         const auto pad = static_cast<size_t>(widths_[c] - cells_[cell].width);
-        if (c > 0) out.append(2, ' ');
+        if (c > 0) out.append(kGap, ' ');
         if (right_[c]) out.append(pad, ' ');
         out += text;
         if (!right_[c]) out.append(pad, ' ');
       }
       while (out.size() > lineStart && out.back() == ' ') out.pop_back();
       out += '\n';
+      if (below < belowRows_.size() && belowRows_[below] == row) {
+        out.append(indent, ' ');
+        out += std::string_view(text_).substr(from, belowBytes_[below]);
+        from += belowBytes_[below];
+        out += '\n';
+        ++below;
+      }
     }
   }
 
@@ -83,15 +100,19 @@ class Table {
     return static_cast<int>(text.size());
   }
 
+  static constexpr size_t kGap = 2;  // blanks between two columns
+
   struct Cell {
     std::uint32_t bytes;  // its length in text_, after the cell before
     std::int32_t width;
   };
   std::vector<bool> right_;
   std::vector<int> widths_;
-  std::string text_;
+  std::string text_;  // every row's cells, each second line after its row's
   std::vector<Cell> cells_;
   std::vector<size_t> rowEnds_;  // one past each row's last cell
+  std::vector<size_t> belowRows_;  // the rows with a second line, in order
+  std::vector<std::uint32_t> belowBytes_;
 };
 
 }  // namespace
@@ -130,13 +151,15 @@ void appendCsvField(std::string& out, const std::string& text) {
   out += '"';
 }
 
+// The stake is left out: it is 100 yen a ticket, and the row fits 80
+// columns with the widest figures of a thousand records.
 void addTotalsTable(std::string& out, const std::string& heading, const std::vector<Group>& groups) {
-  Table table({false, true, true, true, true, true, true, true, true, true});
-  table.add({heading, "記録", "結果あり", "点数", "的中", "的中率", "投資", "払戻", "回収率", "収支"});
+  Table table({false, true, true, true, true, true, true, true, true});
+  table.add({heading, "記録", "結果あり", "点数", "的中", "的中率", "払戻", "回収率", "収支"});
   for (const Group& g : groups) {
     const Totals& t = g.totals;
     table.add({g.name, std::to_string(t.records), std::to_string(t.withResult), std::to_string(t.tickets),
-               std::to_string(t.hits), percentText(t.hits, t.tickets), yen(t.stake), yen(t.returned),
+               std::to_string(t.hits), percentText(t.hits, t.tickets), yen(t.returned),
                percentText(t.returned, t.stake), yen(t.balance())});
   }
   table.appendTo(out);
@@ -221,16 +244,20 @@ Report buildReport(const racelog::LogContents& contents) {
   return report;
 }
 
+// Each record takes two lines, its pairs on the second: one line with the
+// pairs of eighteen runners and seven-digit payouts would not fit 80 columns.
 std::string formatReport(const Report& report, const racelog::LogContents& contents) {
   std::string out;
-  Table rows({true, false, true, false, true, false, false, false, true, true});
-  rows.reserve(report.records.size() + 1, 64);
-  rows.add({"番号", "日付", "R", "クラス", "連対率", "買い目", "結果", "的中", "配当", "収支"});
+  Table rows({true, false, true, false, true, false, false, true, true});
+  rows.reserve(report.records.size() + 1, 80);
+  rows.add({"番号", "日付", "R", "クラス", "連対率", "結果", "的中", "配当", "収支"});
+  rows.addBelow("買い目");
   std::vector<std::string> notes;
   for (size_t k = 0; k < report.records.size(); ++k) {
     const LogRecord& r = *report.records[k];
     if (!r.readable) {
-      rows.add({std::to_string(r.number), r.date, "", "", "", "読めない記録 (" + std::to_string(r.problemLine) + "行目)"});
+      rows.add({std::to_string(r.number), r.date});
+      rows.addBelow("読めない記録 (" + std::to_string(r.problemLine) + "行目)");
       notes.push_back("記録 " + std::to_string(r.number) + " (" + std::to_string(r.firstLine) + "-" +
                       std::to_string(r.lastLine) + "行目): " + std::to_string(r.problemLine) + "行目: " + r.problem);
       continue;
@@ -242,9 +269,9 @@ std::string formatReport(const Report& report, const racelog::LogContents& conte
       notes.push_back("記録 " + std::to_string(r.number) + ": 収支の行は " + yen(*r.writtenBalance) +
                       "、買い目からは " + yen(s->balance()));
     }
-    rows.add({std::to_string(r.number), r.date, raceText(r), r.className, r.rate,
-              r.pairs.empty() ? "(予想なし)" : pairsText(r), resultText(r), s ? hitText(*s) : "",
-              r.outcome ? yen(r.outcome->payout) : "", balance});
+    rows.add({std::to_string(r.number), r.date, raceText(r), r.className, r.rate, resultText(r),
+              s ? hitText(*s) : "", r.outcome ? yen(r.outcome->payout) : "", balance});
+    rows.addBelow(r.pairs.empty() ? "(予想なし)" : pairsText(r));
   }
   rows.appendTo(out);
   for (const racelog::StrayLine& stray : contents.strayLines) {

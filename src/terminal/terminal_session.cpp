@@ -142,11 +142,15 @@ struct TerminalSession::SignalGuard {
 TerminalSession::TerminalSession() {
   useJapaneseLocale();
   const char* term = std::getenv("TERM");
-  const std::string named = std::string("TERM=") + (term != nullptr ? term : "");
+  const bool termSet = term != nullptr && *term != '\0';
+  const std::string setTerm = "; set TERM to your terminal's name";
+  if (!termSet) {
+    throw console::CannotStart(console::CannotStart::Cause::Setting,
+                               "TERM is not set" + setTerm + ", e.g. xterm-256color");
+  }
   if (!terminfo::load()) {
     throw console::CannotStart(console::CannotStart::Cause::Setting,
-                               "cannot drive this terminal (" + named +
-                                   "); use --headless to run without a terminal");
+                               std::string("no terminfo entry for TERM=") + term + setTerm);
   }
   terminfo_ = true;
   caps_.cup = terminfo::string("cup");
@@ -167,9 +171,7 @@ TerminalSession::TerminalSession() {
   if (caps_.cup == nullptr) {
     end();
     throw console::CannotStart(console::CannotStart::Cause::Setting,
-                               "cannot drive this terminal (" + named +
-                                   ": it cannot place the cursor); use --headless to run without "
-                                   "a terminal");
+                               std::string("TERM=") + term + " cannot place the cursor" + setTerm);
   }
   try {
     signals_ = std::make_unique<SignalGuard>();

@@ -57,7 +57,9 @@ shift
 STUB
 chmod +x "$work/stubs/"*
 
-all_packages="cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome groff-base python3"
+program_packages="cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreetype-dev libpng-dev xfonts-shinonome"
+test_packages="libgtest-dev libvterm-dev python3 groff-base man-db"
+sets=""  # the installer's arguments
 
 # run NAME UID SUDO(none|password|nopass) LISTS(yes|no) INSTALLED...
 run() {
@@ -70,7 +72,7 @@ run() {
   [[ $sudo == none ]] && { mkdir -p "$work/nosudo"; cp -p "$work/stubs/"* "$work/nosudo/"; rm "$work/nosudo/sudo"; path="$work/nosudo:$work/tools"; }
   set +e
   PATH="$path" STUB_STATE="$state" STUB_UID=$uid STUB_SUDO=$sudo \
-    bash "$work/tree/scripts/install-deps.sh" >"$work/out" 2>"$work/err" </dev/null
+    bash "$work/tree/scripts/install-deps.sh" $sets >"$work/out" 2>"$work/err" </dev/null
   status=$?
   set -e
   out=$(cat "$work/out")
@@ -79,7 +81,7 @@ run() {
 }
 expect() { eval "$1" || fail "$label: $1 (status $status; out: $out; err: $err)"; }
 
-run "all there" 1000 none no $all_packages
+run "all there" 1000 none no $program_packages
 expect '[[ $status -eq 0 && -z "$out" && -z "$err" ]]'
 expect '[[ ! -e "$state/calls" ]]'
 
@@ -87,23 +89,35 @@ for sudo in none password; do
   run "user, sudo: $sudo" 1000 $sudo yes make g++
   expect '[[ $status -eq 1 && -z "$out" ]]'
   expect '[[ $(grep -c "" <<<"$err") -eq 1 ]]'
-  expect '[[ "$err" == *"apt-get update && apt-get install --no-install-recommends cmake pkg-config libgtest-dev"* ]]'
-  expect '[[ "$err" != *Installing* && "$err" != *sudo:* ]]'
+  expect '[[ "$err" == "kelvora: the program needs packages that are missing; as root (or with sudo) run: "* ]]'
+  expect '[[ "$err" == *"apt-get update && apt-get install --no-install-recommends -y cmake pkg-config libncurses-dev"* ]]'
+  expect '[[ "$err" != *libgtest-dev* && "$err" != *Installing* && "$err" != *sudo:* ]]'
   expect '[[ ! -e "$state/calls" ]]'
 done
 
-# Root on a fresh system: no package lists yet.
+# Root on a fresh system: no package lists yet. The program's packages
+# alone, one line a step.
 run "root, no lists" 0 none no make
 expect '[[ $status -eq 0 && -z "$err" ]]'
-expect '[[ $(grep -c "" <<<"$out") -le 4 && "$out" != *Unpacking* ]]'
+expect '[[ $(grep -c "" <<<"$out") -eq 3 && "$out" != *Unpacking* ]]'
+expect '! grep -q -x "kelvora: installing" <<<"$out"'
 expect '[[ "$(head -n1 "$state/calls")" == "apt-get update" ]]'
 expect 'grep -q -- "--no-install-recommends" "$state/calls"'
+expect '! grep -q -E "libgtest-dev|libvterm-dev|python3|libbenchmark-dev" "$state/calls"'
 expect 'grep -q "^Setting up cmake-dep1" "$work/tree/build/install-deps.log"'
-expect '[[ "$out" == *"39 packages with their dependencies"* ]]'
-expect '[[ $(grep -c "" "$state/installed") -eq 14 ]]'
+expect '[[ "$out" == *"installing 8 packages for the program: cmake g++"* ]]'
+expect '[[ "$out" == *"installed the 8 packages and their dependencies, 24 packages, in "* ]]'
+expect '[[ $(grep -c "" "$state/installed") -eq 9 ]]'
+
+# The tests' packages come with the test set, and only with it.
+sets=test
+run "root, the tests" 0 none yes $program_packages
+expect '[[ $status -eq 0 && -z "$err" && "$out" == *"5 packages for the tests"* ]]'
+expect '[[ "$(cat "$state/calls")" == "apt-get install -y -q --no-install-recommends $test_packages" ]]'
+sets=""
 
 # Password-less sudo, lists present: no update.
-run "user, password-less sudo" 1000 nopass yes $all_packages
+run "user, password-less sudo" 1000 nopass yes $program_packages
 sed -i '/^xfonts-shinonome$/d' "$state/installed"
 PATH="$work/stubs:$work/tools" STUB_STATE="$state" STUB_UID=1000 STUB_SUDO=nopass \
   bash "$work/tree/scripts/install-deps.sh" >"$work/out" 2>"$work/err" </dev/null && status=0 || status=$?

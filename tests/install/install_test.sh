@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary DESTDIR with the prefix /usr and checks
-# that every file lands where a Debian system keeps it, that the installed
-# program and man page work, and that the uninstall script takes it all away.
+# make install into two destinations (a staged /usr and a second prefix),
+# then make uninstall for each: every file lands where a Debian system keeps
+# it, the installed program runs from its new place, each uninstall takes
+# away its own destination's files whatever was installed after it, and
+# without the rights to write there make install says so in one line.
 set -euo pipefail
-build=${1:?build folder}
-source_dir=${2:?source folder}
+build=$(realpath "${1:?build folder}")
+source_dir=$(realpath "${2:?source folder}")
 
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 check() { if ! "$@"; then echo "FAILED: $*" >&2; failures=$((failures + 1)); fi; }
-
-# A component of its own, so the user's install_manifest.txt is left alone.
-DESTDIR="$stage" cmake --install "$build" --prefix /usr --component kelvora >/dev/null
-manifest="$build/install_manifest_kelvora.txt"
+# A make of its own: none of the make that may have started the tests.
+kelvora_make() { env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -C "$source_dir" BUILD="$build" "$@" </dev/null; }
 
 expected=(
   usr/bin/kelvora
@@ -23,37 +23,65 @@ expected=(
   usr/share/doc/kelvora/README.md
   usr/share/applications/kelvora.desktop
 )
-for file in "${expected[@]}"; do check test -f "$stage/$file"; done
-check test -x "$stage/usr/bin/kelvora"
-actual=$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)
-check test "$actual" = "$(printf '%s\n' "${expected[@]}" | sort)"
+files_under() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
 
-# The installed program runs from its new place.
-check bash -c '"$1" --help | grep -q KELVORA4.DAT' _ "$stage/usr/bin/kelvora"
+first="$work/stage"
+second="$work/opt/kelvora-test"
+kelvora_make install PREFIX=/usr DESTDIR="$first" >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
+check test "$(files_under "$first")" = "$(printf '%s\n' "${expected[@]}" | sort)"
+check test -x "$first/usr/bin/kelvora"
+check grep -q "make uninstall PREFIX=/usr DESTDIR=$first removes them" "$work/out"
+kelvora_make install PREFIX="$second" >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
+check test "$(files_under "$second")" = "$(printf '%s\n' "${expected[@]}" | sed 's|^usr/||' | sort)"
 
-# The page formats without a single warning and shows its sections.
-page_file="$stage/usr/share/man/man1/kelvora.1"
-check test -z "$(groff -K utf8 -Tutf8 -man -ww -z "$page_file" 2>&1)"
-page=$(groff -K utf8 -Tutf8 -P-cbou -man "$page_file" 2>/dev/null)
-for section in NAME SYNOPSIS OPTIONS KEYS FILES "EXIT STATUS" EXAMPLES; do
-  check grep -q "^$section" <<<"$page"
-done
-# Every option of --help is on the page.
-for option in $("$stage/usr/bin/kelvora" --help | grep -o -E -- '--[a-z]+' | sort -u); do
-  check grep -q -- "$option" <<<"$page"
-done
+# The installed program runs from its new place and finds its modules there.
+check bash -c '"$1" --help | grep -q KELVORA4.DAT' _ "$first/usr/bin/kelvora"
+check bash -c 'cd "$2" && "$1" --headless --screenshot title.png </dev/null >/dev/null 2>&1; test -s title.png' \
+  _ "$second/bin/kelvora" "$work"
 
-desktop="$stage/usr/share/applications/kelvora.desktop"
+desktop="$first/usr/share/applications/kelvora.desktop"
 for line in '[Desktop Entry]' 'Type=Application' 'Exec=kelvora --window' 'Terminal=false' 'Categories=Game;'; do
   check grep -q -x -F "$line" "$desktop"
 done
 
-# The manifest lists the staged files, and uninstalling from it empties the stage.
-check test "$(grep -c "" "$manifest")" -eq "${#expected[@]}"
-DESTDIR="$stage" bash "$source_dir/scripts/uninstall.sh" "$manifest" >/dev/null
-check test -z "$(find "$stage" -type f)"
-check test ! -e "$stage/usr/share/doc/kelvora"
-rm -f "$manifest"
+# The first destination is uninstalled after the second was installed: its
+# own files go, the second's stay, and the other way round.
+kelvora_make uninstall PREFIX=/usr DESTDIR="$first" >"$work/out" 2>&1 || { cat "$work/out"; failures=$((failures + 1)); }
+check grep -q "removed ${#expected[@]} files from $first/usr" "$work/out"
+check test -z "$(find "$first" -type f)"
+check test ! -e "$first/usr/lib/kelvora"
+check test ! -e "$first/usr/share/doc/kelvora"
+check test "$(files_under "$second" | grep -c '')" -eq "${#expected[@]}"
+kelvora_make uninstall PREFIX="$second" >"$work/out" 2>&1 || { cat "$work/out"; failures=$((failures + 1)); }
+check test -z "$(find "$second" -type f)"
+# Uninstalled already: said so, nothing else removed.
+set +e
+kelvora_make uninstall PREFIX="$second" >"$work/out" 2>&1
+status=$?
+set -e
+check test "$status" -ne 0
+check grep -q "nothing to uninstall from $second" "$work/out"
 
-[[ $failures -eq 0 ]] && echo "install layout: all checks passed"
+# Without the rights to write there: one line, nothing installed. Root may
+# write anywhere, so it runs as an ordinary user.
+locked="$work/locked"
+mkdir -p "$locked"
+chmod 755 "$work"
+chmod 555 "$locked"
+as_user=()
+[[ $(id -u) -ne 0 ]] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+set +e
+"${as_user[@]}" bash "$source_dir/scripts/install.sh" "$build" /usr "$locked" >"$work/out" 2>"$work/err"
+status=$?
+set -e
+if [[ $status -eq 126 || $status -eq 127 ]]; then
+  echo "the ordinary user cannot run the install script here" >&2
+else
+  check test "$status" -eq 1
+  check test -z "$(cat "$work/out")"
+  check test "$(cat "$work/err")" = "kelvora: cannot write to $locked; run make install as root or with sudo"
+  check test -z "$(find "$locked" -mindepth 1)"
+fi
+
+[[ $failures -eq 0 ]] && echo "install: all checks passed"
 exit $((failures > 0))

@@ -278,14 +278,14 @@ TEST(TerminalRun, RefusesToStartWhereItCannotRun) {
        {{"TERM", "kelvora-nosuch"}},
        {"--sound", "off"},
        2,
-       "--headless"},
-      {"no TERM", false, {{"TERM", ""}}, {"--sound", "off"}, 2, "--headless"},
+       "no terminfo entry for TERM=kelvora-nosuch"},
+      {"no TERM", false, {{"TERM", ""}}, {"--sound", "off"}, 2, "TERM is not set; set TERM to your terminal's name"},
       {"a terminal without cursor addressing",
        false,
        {{"TERM", "dumb"}},
        {"--sound", "off"},
        2,
-       "--headless"},
+       "TERM=dumb cannot place the cursor; set TERM"},
       {"sound on without a device",
        false,
        {{"SDL_AUDIODRIVER", "kelvora-nosuch"}},
@@ -346,6 +346,13 @@ TEST(TerminalRun, LastScreenStaysVisibleAfterTheEnd) {
   EXPECT_FALSE(s.altScreen());
   EXPECT_NE(s.dump().find(keyPrompt), std::string::npos) << screenOf(s);
   EXPECT_NE(s.dump().find("(ERR="), std::string::npos) << screenOf(s);
+  // Below it, once the terminal is given back: the file and the reason.
+  EXPECT_GT(s.dump().find("kelvora: cannot use the log /"), s.dump().find(keyPrompt)) << screenOf(s);
+  const std::string output = s.output();
+  const size_t line = output.find("kelvora: cannot use the log /");
+  ASSERT_NE(line, std::string::npos) << output;
+  EXPECT_EQ(output.find('\x1b', line), std::string::npos) << output;
+  EXPECT_NE(output.find("/KELVORA4.DAT: Is a directory\r\n", line), std::string::npos) << output;
 }
 
 }  // namespace

@@ -28,6 +28,12 @@ struct PredictRun {
   int status = -1;
   std::string out, err, log;
   bool logExists = false;
+  std::string logPath;  // the log's full path, as the program names it
+
+  // The line that says where the races went.
+  std::string writtenLine(int races) const {
+    return "kelvora: " + std::to_string(races) + (races == 1 ? " race" : " races") + " written to " + logPath + "\n";
+  }
 };
 
 PredictRun runPredict(const std::string& fileBytes, const std::string& args = "") {
@@ -41,6 +47,7 @@ PredictRun runPredict(const std::string& fileBytes, const std::string& args = ""
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = readFile(dir.path() / "out.txt");
   run.err = readFile(dir.path() / "err.txt");
+  run.logPath = (std::filesystem::canonical(dir.path()) / "KELVORA4.DAT").string();
   run.logExists = std::filesystem::exists(dir.path() / "KELVORA4.DAT");
   if (run.logExists) run.log = readFile(dir.path() / "KELVORA4.DAT");
   return run;
@@ -144,7 +151,7 @@ TEST(PredictFile, RecordsEqualThoseTheScreensWriteForTheSameAnswers) {
   for (const KeyRace& race : races) file.push_back(raceRows(race.script, race.date, race.repeat));
   const PredictRun predicted = runPredict(csvText(file));
   ASSERT_EQ(predicted.status, 0) << predicted.err;
-  EXPECT_EQ(predicted.err, "");
+  EXPECT_EQ(predicted.err, predicted.writtenLine(static_cast<int>(races.size())));
 
   // The screens take one race at a time; each date is the run's date.
   std::string typed;
@@ -250,7 +257,7 @@ TEST_P(RefusedRows, NameTheirRuleAndSkipOnlyTheirRace) {
   for (const auto& [row, message] : c.messages) {
     expected += "races.csv:" + std::to_string(9 + row) + ": " + message + "\n";
   }
-  EXPECT_EQ(run.err, expected + "kelvora: 2 races predicted, 1 skipped\n");
+  EXPECT_EQ(run.err, expected + run.writtenLine(2) + "kelvora: 2 races predicted, 1 skipped\n");
   EXPECT_EQ(run.log, others.log);
   EXPECT_EQ(run.out, others.out);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "headless_runner.h"
 #include "log_fixture.h"
@@ -132,6 +133,7 @@ struct FatalCase {
   std::function<void(const std::filesystem::path&)> prepare;
   std::string keys;
   const char* message;
+  const char* reason;  // on standard error, after the log's full path
 };
 
 void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
@@ -150,6 +152,9 @@ TEST_P(FatalStop, EndsTheRunWithItsMessage) {
     }
   }
   EXPECT_TRUE(found) << "no line reads " << c.message;
+  // Standard error names the file from the root and the system's reason.
+  const std::filesystem::path log = std::filesystem::canonical(run.dir) / "KELVORA4.DAT";
+  EXPECT_EQ(readFile(run.dir / "stderr.txt"), "kelvora: cannot use the log " + log.string() + ": " + c.reason + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,28 +162,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FatalCase{"LogIsAFolder",
                   [](const std::filesystem::path& dir) { std::filesystem::create_directory(dir / "KELVORA4.DAT"); },
-                  " x", "パス名が不適切です(ERR=75)"},
+                  " x", "パス名が不適切です(ERR=75)", "Is a directory"},
         FatalCase{"LinkIntoAMissingFolder",
                   [](const std::filesystem::path& dir) {
                     std::filesystem::create_symlink(dir / "missing" / "log", dir / "KELVORA4.DAT");
                   },
-                  " x", "パス名が不適切です(ERR=75)"},
+                  " x", "パス名が不適切です(ERR=75)", "No such file or directory"},
         // Not a file: refused at the open, never written to or waited on.
         FatalCase{"LogIsADevice",
                   [](const std::filesystem::path& dir) {
                     std::filesystem::create_symlink("/dev/full", dir / "KELVORA4.DAT");
                   },
-                  " x", "パス名が不適切です(ERR=75)"},
+                  " x", "パス名が不適切です(ERR=75)", "not a regular file"},
         FatalCase{"LogIsAFifoWithoutReader",
                   [](const std::filesystem::path& dir) {
                     ASSERT_EQ(mkfifo((dir / "KELVORA4.DAT").c_str(), 0600), 0);
                   },
-                  " x", "パス名が不適切です(ERR=75)"},
+                  " x", "パス名が不適切です(ERR=75)", "not a regular file"},
         // Keys typed ahead are dropped and the input ends during the key
         // wait: still the fatal stop's status.
         FatalCase{"InputEndsAtTheKeyWait",
                   [](const std::filesystem::path& dir) { std::filesystem::create_directory(dir / "KELVORA4.DAT"); },
-                  " " + raceKeys(restingRace(7)), "パス名が不適切です(ERR=75)"}),
+                  " " + raceKeys(restingRace(7)), "パス名が不適切です(ERR=75)", "Is a directory"}),
     [](const ::testing::TestParamInfo<FatalCase>& param) { return std::string(param.param.name); });
 
 TEST(CommandLine, HelpAndUnknownOptions) {
@@ -189,6 +194,9 @@ TEST(CommandLine, HelpAndUnknownOptions) {
   int raw = std::system(("'" KELVORA_BINARY "' --help > '" + out + "' 2> '" + err + "'").c_str());
   EXPECT_EQ(WEXITSTATUS(raw), 0);
   EXPECT_NE(readFile(out).find("--headless"), std::string::npos);
+  raw = std::system(("'" KELVORA_BINARY "' --version > '" + out + "' 2> '" + err + "'").c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  EXPECT_TRUE(std::regex_match(readFile(out), std::regex("kelvora [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << readFile(out);
 
   // A tones file that cannot be written is a failed write, status 1 (log_edges_test).
   for (const char* args : {"--bogus", "--headless --date 1996-02-30", "--sound loud", "--screen x"}) {

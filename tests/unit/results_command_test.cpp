@@ -8,16 +8,20 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "headless_runner.h"
@@ -199,22 +203,78 @@ TEST(Report, FiguresOfAFixtureWorkedOutByHand) {
         "投資 +1100円", "払戻 +1680円", "回収率 +152.7%", "収支 +580円",
         // rate, races, with a result, hit races, observed
         "63% +3 +2 +2 +100.0%", "52% +1 +1 +0 +0.0%",
-        // by class and month: records, with a result, tickets, hits, rate, stake, return, rate, balance
-        "500万 +4 +3 +11 +2 +18.2% +1100 +1680 +152.7% +580", "1996-04 +3 +2 +6 +1 +16.7% +600 +450 +75.0% +-150"}) {
+        // by class and month: records, with a result, tickets, hits, rate, return, rate, balance
+        "500万 +4 +3 +11 +2 +18.2% +1680 +152.7% +580", "1996-04 +3 +2 +6 +1 +16.7% +450 +75.0% +-150",
+        // each record's pairs on the line below it
+        "   1  1996-03-10  11  500万      63%  2-6   的中  1230   730\n      6-2 6-4 6-9 6-1 2-4",
+        "   2  1996-03-17   1  新･未       \\?%  1-2   -      300     0\n      \\(予想なし\\)",
+        "   5  1996-04-21   5  500万      63%  3-7   的中   450   350\n      2.5-7 7-3"}) {
     EXPECT_TRUE(std::regex_search(t, std::regex(std::string("\n") + expected + "\n"))) << expected << "\n" << t;
   }
-  // Columns line up by the screen's width rule: every row of the record
-  // table is as wide up to its balance column.
-  std::istringstream lines(t);
-  std::string header;
-  std::getline(lines, header);
-  const int balanceColumn = columnsOf(header.substr(0, header.find("収支")));
-  for (int k = 0; k < 5; ++k) {
-    std::string row;
-    std::getline(lines, row);
-    const size_t last = row.find_last_of(' ');
-    EXPECT_LE(columnsOf(row.substr(0, last + 1)), balanceColumn + 4) << row;
+  EXPECT_EQ(t.substr(0, t.find("\n   1 ")),
+            "番号  日付         R  クラス  連対率  結果  的中  配当  収支\n"
+            "      買い目");
+}
+
+// The columns a terminal gives a line in a UTF-8 locale (glibc's wcwidth).
+int terminalColumns(const std::string& utf8) {
+  const locale_t utf8Locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  const locale_t previous = ::uselocale(utf8Locale);
+  int columns = 0;
+  std::mbstate_t state{};
+  for (size_t at = 0; at < utf8.size();) {
+    wchar_t ch = 0;
+    const size_t n = std::mbrtowc(&ch, utf8.data() + at, utf8.size() - at, &state);
+    if (n == 0 || n > utf8.size() - at) {
+      columns = 1000;  // not UTF-8: fails the test
+      break;
+    }
+    columns += std::max(::wcwidth(ch), 0);
+    at += n;
   }
+  ::uselocale(previous);
+  ::freelocale(utf8Locale);
+  return columns;
+}
+
+// The widest record the races write: eighteen runners, whose two-digit
+// numbers fill every pair, the widest class name, and a hit that pays the
+// largest payout. Its balance line disagrees, for the mark and the note.
+std::vector<std::string> widestRecord() {
+  std::string horses = "\"馬　番\"", indices = "\"指　数\"";
+  for (int h = 1; h <= 18; ++h) {
+    horses += "," + std::to_string(h);
+    indices += "," + std::to_string(300 - h);
+  }
+  return withResult({"\"2026-12-31 12ﾚｰｽ オープン\"", horses, indices,
+                     "\"買い目\",\" 18 - 17\",\" 18 - 16\",\" 17 - 16\",\" 18 - 15\",\" 17 - 15\"",
+                     "\"連対率\",\"63%\"", "\"結　果\"", "\"配　当\"", "\"収　支\""},
+                    "18,17", "9999999", "0");
+}
+
+// On the terminal the program asks for, 80 columns: every line of the report
+// over a thousand of the widest records fits, the totals of all of them too.
+TEST(Report, EveryLineFitsEightyColumnsWithTheWidestFigures) {
+  LogDir dir;
+  std::vector<std::string> lines;
+  for (int k = 0; k < 1000; ++k) {
+    for (const std::string& line : widestRecord()) lines.push_back(line);
+  }
+  writeFile(dir.path / "KELVORA4.DAT", logBytes(lines));
+  const Outcome run = runKelvora(dir.path, {"report"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_NE(run.out.find("\n1000  2026-12-31  12  オープン     63%  18-17  的中  9999999  9999499*\n"),
+            std::string::npos) << run.out.substr(0, 2000);
+  ASSERT_NE(run.out.find("\nオープン  1000      1000  5000  1000   20.0%  9999999000  1999999.8%  9999499000\n"),
+            std::string::npos) << run.out.substr(run.out.size() - 2000);
+  std::istringstream text(run.out);
+  int widest = 0;
+  for (std::string line; std::getline(text, line);) {
+    EXPECT_LE(terminalColumns(line), 80) << line;
+    EXPECT_LE(columnsOf(line), 80) << line;
+    widest = std::max(widest, terminalColumns(line));
+  }
+  EXPECT_GE(widest, 75) << "the fixture is as wide as meant";
 }
 
 TEST(Report, CsvReadsBackInPython) {
