@@ -575,6 +575,28 @@
       return spans.map(function (s) { return g.slice(s[0], s[1]).join('').trim(); });
     });
   }
+  // The records take two lines each, the pairs (or what stands in their
+  // place) on the indented second: in the table they are one row, the pairs
+  // after the rate.
+  var kPairsColumn = 5;
+  function recordRows(lines) {
+    var main = [];
+    var below = [];
+    lines.forEach(function (line) {
+      if (/^ {6}\S/.test(line) && main.length > below.length) {
+        below.push(line.trim());
+      } else {
+        if (main.length > below.length) below.push('');
+        main.push(line);
+      }
+    });
+    if (main.length > below.length) below.push('');
+    return splitTable(main).map(function (cells, r) {
+      var row = cells.slice();
+      row.splice(kPairsColumn, 0, below[r]);
+      return row;
+    });
+  }
   function tableOf(rows, headed) {
     var table = document.createElement('table');
     rows.forEach(function (row, r) {
@@ -606,7 +628,9 @@
         heading.textContent = title;
         body.appendChild(heading);
       }
-      if (k === 0 || titled) {
+      if (k === 0) {
+        body.appendChild(tableOf(recordRows(lines), true));
+      } else if (titled) {
         // The totals are label and figure; every other table has a heading row.
         body.appendChild(tableOf(splitTable(lines), title !== '合計'));
       } else {
