@@ -15,7 +15,8 @@ if [[ "${3:-}" == --deep-tmpdir ]]; then
   deep_root=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-tests.XXXXXX") || exit 1
   trap 'rm -rf "$deep_root"' EXIT
   export TMPDIR="$deep_root/a-temporary-folder-deeper-than-most/of-the-kind-users-have/for-the-tests-of-this-run"
-  mkdir -p "$TMPDIR" || exit 1
+  # Open to every user as /tmp is: some tests run a step as another user.
+  mkdir -p "$TMPDIR" && chmod 755 "$deep_root" "$deep_root"/*/ "$deep_root"/*/*/ && chmod 1777 "$TMPDIR" || exit 1
 fi
 script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$build" || exit 1
