@@ -15,8 +15,8 @@
 # line (and, for the lines the user reads, its purpose).
 set -euo pipefail
 
-program_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreetype-dev libpng-dev
-                  xfonts-shinonome)
+program_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreetype-dev libfontconfig-dev
+                  libpng-dev xfonts-shinonome)
 test_packages=(libgtest-dev libvterm-dev python3 groff-base man-db)
 bench_packages=(libbenchmark-dev time)
 fuzz_packages=(clang libclang-rt-14-dev)
@@ -26,7 +26,7 @@ web_packages=(emscripten chromium)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 
 # The same for a system without dpkg: what pkg-config knows them by.
-program_modules=(ncursesw sdl2 freetype2 libpng)
+program_modules=(ncursesw sdl2 freetype2 fontconfig libpng)
 test_modules=(gtest vterm)
 bench_modules=(benchmark)
 
