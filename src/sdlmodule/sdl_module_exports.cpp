@@ -25,10 +25,15 @@ void copyError(const std::string& message, char* error, std::size_t errorSize) {
 KELVORA_EXPORT int kelvora_sdl_module_abi() { return kelvora::sdlmodule::kAbiVersion; }
 
 KELVORA_EXPORT kelvora::audio::ToneSink* kelvora_open_tone_sink(char* error, std::size_t errorSize) {
-  std::string reason;
-  std::unique_ptr<kelvora::audio::ToneSink> sink = kelvora::audio::openSdlToneSink(reason);
-  if (!sink) copyError(reason, error, errorSize);
-  return sink.release();
+  try {
+    std::string reason;
+    std::unique_ptr<kelvora::audio::ToneSink> sink = kelvora::audio::openSdlToneSink(reason);
+    if (!sink) copyError(reason, error, errorSize);
+    return sink.release();
+  } catch (const std::exception& failure) {
+    copyError("sound: " + std::string(failure.what()), error, errorSize);
+  }
+  return nullptr;
 }
 
 KELVORA_EXPORT kelvora::console::Platform* kelvora_open_window(const kelvora::window::WindowOptions* options,
