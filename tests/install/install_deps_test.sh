@@ -58,7 +58,7 @@ STUB
 chmod +x "$work/stubs/"*
 
 program_packages="cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev xfonts-shinonome"
-test_packages="libgtest-dev libvterm-dev python3 groff-base man-db"
+test_packages="libgtest-dev libvterm-dev python3 groff-base man-db libx11-dev xvfb openbox xdotool wmctrl"
 sets=""  # the installer's arguments
 
 # run NAME UID SUDO(none|password|nopass) LISTS(yes|no) INSTALLED...
@@ -112,7 +112,7 @@ expect '[[ $(grep -c "" "$state/installed") -eq 10 ]]'
 # The tests' packages come with the test set, and only with it.
 sets=test
 run "root, the tests" 0 none yes $program_packages
-expect '[[ $status -eq 0 && -z "$err" && "$out" == *"5 packages for the tests"* ]]'
+expect '[[ $status -eq 0 && -z "$err" && "$out" == *"10 packages for the tests"* ]]'
 expect '[[ "$(cat "$state/calls")" == "apt-get install -y -q --no-install-recommends $test_packages" ]]'
 sets=""
 
