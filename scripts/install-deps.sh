@@ -15,9 +15,11 @@
 # line (and, for the lines the user reads, its purpose).
 set -euo pipefail
 
-program_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreetype-dev libpng-dev
-                  xfonts-shinonome)
-test_packages=(libgtest-dev libvterm-dev python3 groff-base man-db)
+program_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreetype-dev libfontconfig-dev
+                  libpng-dev xfonts-shinonome)
+# The window's tests run it on a desktop of their own: a display, a window
+# manager, keys typed and the window closed as a person does.
+test_packages=(libgtest-dev libvterm-dev python3 groff-base man-db libx11-dev xvfb openbox xdotool wmctrl)
 bench_packages=(libbenchmark-dev time)
 fuzz_packages=(clang libclang-rt-14-dev)
 # The web page and its tests in headless Chromium; npm only where no npm came
@@ -26,8 +28,8 @@ web_packages=(emscripten chromium)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 
 # The same for a system without dpkg: what pkg-config knows them by.
-program_modules=(ncursesw sdl2 freetype2 libpng)
-test_modules=(gtest vterm)
+program_modules=(ncursesw sdl2 freetype2 fontconfig libpng)
+test_modules=(gtest vterm x11)
 bench_modules=(benchmark)
 
 say() { printf 'kelvora: %s\n' "$*"; }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/tone_sink.h"
 #include "console/console.h"
 #include "headless/headless_platform.h"
 #include "picture/screen_picturer.h"
@@ -17,28 +16,10 @@
 #include "report/results_screen.h"
 #include "sdlmodule/sdl_module.h"
 #include "terminal/terminal_platform.h"
-#include "window/window_front_end.h"
+#include "window/window_platform.h"
 
 namespace kelvora::app {
 namespace {
-
-// The window comes from the SDL module, with the tone sink the options ask for.
-std::unique_ptr<console::Platform> openWindow(const Options& o) {
-  using console::CannotStart;
-  std::string error;
-  std::unique_ptr<audio::ToneSink> sink = audio::openToneSink(o.sound, error);
-  if (!sink) throw CannotStart(CannotStart::Cause::Device, error);
-  const auto open = sdlmodule::find<sdlmodule::OpenWindowFunction>(sdlmodule::kOpenWindowSymbol, error);
-  if (open == nullptr) throw CannotStart(CannotStart::Cause::Device, "window: " + error);
-  const window::WindowOptions options{{o.scale, o.colours, o.date, false}, o.sound};
-  bool setting = false;
-  char reason[512] = "";
-  console::Platform* window = open(&options, sink.release(), &setting, reason, sizeof reason);
-  if (window == nullptr) {
-    throw CannotStart(setting ? CannotStart::Cause::Setting : CannotStart::Cause::Device, reason);
-  }
-  return std::unique_ptr<console::Platform>(window);
-}
 
 // The front end the options ask for. A new front end is one Platform class
 // and one line here.
@@ -46,7 +27,10 @@ std::unique_ptr<console::Platform> openFrontEnd(const Options& o) {
   if (o.headless) {
     return std::make_unique<headless::HeadlessPlatform>(STDIN_FILENO, o.date, o.tonesPath, o.screenPath);
   }
-  if (o.window) return openWindow(o);
+  if (o.window) {
+    return std::make_unique<window::WindowPlatform>(
+        window::WindowOptions{{o.scale, o.colours, false}, o.sound, o.date});
+  }
   return std::make_unique<terminal::TerminalPlatform>(terminal::TerminalOptions{o.sound, o.date});
 }
 

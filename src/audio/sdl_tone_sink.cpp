@@ -3,13 +3,18 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/tone_renderer.h"
+#include "sdlmodule/quiet_stderr.h"
 
 namespace kelvora::audio {
 namespace {
@@ -36,15 +41,21 @@ class SdlToneSink final : public ToneSink {
   SdlToneSink(const SdlToneSink&) = delete;
   SdlToneSink& operator=(const SdlToneSink&) = delete;
 
+  // A tone that cannot be made (no memory) is left out: nothing of the
+  // module's may throw into the program.
   void start(int hertz, int ticks) override {
     if (device_ == 0) return;
-    if (SDL_GetQueuedAudioSize(device_) == 0) queue(lead_);
-    queue(renderer_.render(hertz, ticks));
+    try {
+      if (SDL_GetQueuedAudioSize(device_) == 0) queue(lead_);
+      queue(renderer_.render(hertz, ticks));
+    } catch (const std::exception&) {
+    }
   }
 
   void close() override {
     if (device_ == 0) return;
     waitForQueue();
+    const sdlmodule::QuietStderr quiet;
     SDL_CloseAudioDevice(device_);  // lets the device play the buffer in hand
     device_ = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -76,6 +87,37 @@ std::string oneLine(const char* text) {
   return line.empty() ? "no reason given" : line;
 }
 
+bool exists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0;
+}
+
+// Whether a PulseAudio server (or PipeWire's stand-in for one) may be
+// there to talk to. Without one, PulseAudio's client library would still
+// make a runtime folder of its own (pulse-XXXX in the temporary folder, a
+// link to it in ~/.config/pulse) before it failed, and leave both behind.
+bool pulseServerThere() {
+  if (const char* server = std::getenv("PULSE_SERVER"); server != nullptr && *server != '\0') return true;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+    if (exists(std::string(runtime) + "/pulse/native")) return true;
+  }
+  return exists("/run/pulse/native") || exists("/var/run/pulse/native");
+}
+
+// SDL's drivers in its own order, less PulseAudio when no server is there
+// and less those that only ever play to a file or nowhere. An order the
+// user gave in SDL_AUDIODRIVER stands.
+void chooseDrivers() {
+  std::string drivers;
+  const bool pulse = pulseServerThere();
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    const std::string name = SDL_GetAudioDriver(i);
+    if (name == "disk" || name == "dummy" || (name == "pulseaudio" && !pulse)) continue;
+    drivers += (drivers.empty() ? "" : ",") + name;
+  }
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+}
+
 }  // namespace
 
 // The device at 48 kHz, mono, 16 bits; SDL converts for hardware that wants
@@ -85,6 +127,9 @@ std::unique_ptr<ToneSink> openSdlToneSink(std::string& error) {
   // Interrupts stay with the front end: without this SDL turns SIGINT and
   // SIGTERM into quit events that nobody reads.
   SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+  chooseDrivers();
+  // The sound libraries tell stderr about every card they do not find.
+  const sdlmodule::QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = "sound: SDL audio did not start: " + oneLine(SDL_GetError());
     return nullptr;

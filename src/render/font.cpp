@@ -1,10 +1,13 @@
 #include "render/font.h"
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
 #include FT_FREETYPE_H
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kelvora::render {
 namespace {
@@ -62,10 +65,98 @@ void readFace(FT_Library library, const std::string& path, int cellWidth,
   }
 }
 
+// Debian's fontconfig hides bitmap fonts from every list; this config
+// lets Shinonome's be seen.
+constexpr char kAcceptShinonome[] =
+    "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
+    "<fontconfig><selectfont><acceptfont><pattern>"
+    "<patelt name=\"foundry\"><string>Shinonome</string></patelt>"
+    "</pattern></acceptfont></selectfont></fontconfig>";
+
+struct ConfigDeleter {
+  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+struct PatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct ObjectSetDeleter {
+  void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
+};
+struct FontSetDeleter {
+  void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+struct StrListDeleter {
+  void operator()(FcStrList* list) const { FcStrListDone(list); }
+};
+
+bool isFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool holdsTheFont(const std::string& folder) {
+  return isFile(folder + "/" + Font::kWideFile) && isFile(folder + "/" + Font::kNarrowFile);
+}
+
+std::string folderOf(const char* file) {
+  const std::string path = file;
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// fontconfig cannot read the two files themselves (their codes are JIS,
+// with no Unicode map), but it lists their Latin-1 siblings of the same
+// foundry and size, which lie beside them.
+std::vector<std::string> foldersByFamily(FcConfig* config) {
+  std::vector<std::string> folders;
+  const std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternBuild(
+      nullptr, FC_FOUNDRY, FcTypeString, "Shinonome", FC_PIXEL_SIZE, FcTypeDouble, 16.0, nullptr));
+  const std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_FILE, nullptr));
+  if (!pattern || !objects) return folders;
+  const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(config, pattern.get(), objects.get()));
+  for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
+      folders.push_back(folderOf(reinterpret_cast<const char*>(file)));
+    }
+  }
+  return folders;
+}
+
+std::vector<std::string> fontFolders(FcConfig* config) {
+  std::vector<std::string> folders;
+  const std::unique_ptr<FcStrList, StrListDeleter> dirs(FcConfigGetFontDirs(config));
+  while (FcChar8* dir = dirs ? FcStrListNext(dirs.get()) : nullptr) {
+    folders.emplace_back(reinterpret_cast<const char*>(dir));
+  }
+  return folders;
+}
+
+// Where fontconfig has the font: the font's own folders first; then, for a
+// fontconfig whose index lacks the siblings, every folder it reads fonts from.
+std::string shinonomeFolder() {
+  const std::unique_ptr<FcConfig, ConfigDeleter> config(FcConfigCreate());
+  if (!config || FcConfigParseAndLoad(config.get(), nullptr, FcTrue) == FcFalse) {
+    throw FontMissing(std::string("fontconfig has no configuration to find the Shinonome font by; ") +
+                      kPackageHint);
+  }
+  FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(kAcceptShinonome), FcFalse);
+  FcConfigBuildFonts(config.get());
+  for (const std::string& folder : foldersByFamily(config.get())) {
+    if (holdsTheFont(folder)) return folder;
+  }
+  for (const std::string& folder : fontFolders(config.get())) {
+    if (holdsTheFont(folder)) return folder;
+  }
+  throw FontMissing(std::string("no Shinonome 16 font (") + Font::kWideFile + ", " + Font::kNarrowFile +
+                    ") where fontconfig looks; " + kPackageHint);
+}
+
 }  // namespace
 
-Font::Font(const std::string& folder)
+Font::Font(const std::string& given)
     : wide_(static_cast<size_t>(kCells * kCells)), haveWide_(static_cast<size_t>(kCells * kCells)) {
+  const std::string folder = given.empty() ? shinonomeFolder() : given;
   FT_Library raw = nullptr;
   if (FT_Init_FreeType(&raw) != 0) throw FontMissing("FreeType did not start");
   Library library(raw);

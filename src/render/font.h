@@ -1,5 +1,5 @@
-// The 16-dot font: Shinonome 16 from Debian's xfonts-shinonome, read at run
-// time with FreeType. shnmk16 holds JIS X 0208 (every glyph 16x16),
+// The 16-dot font: Shinonome 16 from Debian's xfonts-shinonome, found
+// through fontconfig and read at run time with FreeType. shnmk16 holds JIS X 0208 (every glyph 16x16),
 // shnm8x16r JIS X 0201 (ASCII and half-width katakana, 8x16).
 #pragma once
 
@@ -29,13 +29,14 @@ struct FontMissing : std::runtime_error {
 
 class Font {
  public:
-  static constexpr const char* kFolder = "/usr/share/fonts/X11/misc";
   static constexpr const char* kWideFile = "shnmk16.pcf.gz";
   static constexpr const char* kNarrowFile = "shnm8x16r.pcf.gz";
   static constexpr std::uint16_t kMissingCode = 0x222E;  // 〓
 
-  // Reads both files from the folder; throws FontMissing.
-  explicit Font(const std::string& folder = kFolder);
+  // Reads both files from the folder; without one, from the first folder,
+  // in fontconfig's order, that holds both (a user's own font folder as well
+  // as Debian's). Throws FontMissing.
+  explicit Font(const std::string& folder = {});
 
   // The glyph a character shows: 〓 for a character the font does not hold,
   // an empty narrow glyph for a one-byte code without one (controls).

@@ -39,13 +39,14 @@ std::chrono::nanoseconds nextBlinkChange(std::chrono::nanoseconds time) {
   return (time / kBlinkHalfPeriod + 1) * std::chrono::nanoseconds(kBlinkHalfPeriod);
 }
 
-void renderInto(Frame& frame, const Screen& screen, const Font& font, RenderOptions options) {
-  for (int y = 0; y < Frame::kHeight; ++y) {
-    const std::uint8_t* plane = screen.planeRow(y);
-    std::copy(plane, plane + Frame::kWidth, &frame.at(0, y));
-  }
+void renderRows(Frame& frame, const Screen& screen, const Font& font, TextRows rows, RenderOptions options) {
   for (int row = 1; row <= Screen::kRows; ++row) {
+    if ((rows & textRow(row)) == 0) continue;
     const int y0 = (row - 1) * Screen::kCellHeight;
+    for (int y = y0; y < y0 + Screen::kCellHeight; ++y) {
+      const std::uint8_t* plane = screen.planeRow(y);
+      std::copy(plane, plane + Frame::kWidth, &frame.at(0, y));
+    }
     for (int col = 1; col <= Screen::kCols; ++col) {
       const console::CellLook look = screen.look(row, col);
       if (look.trail) continue;  // drawn with its lead
@@ -60,12 +61,17 @@ void renderInto(Frame& frame, const Screen& screen, const Font& font, RenderOpti
       drawGlyph(frame, x0, y0, width, font.glyph(look.glyph), look.ink);
     }
   }
-  if (options.cursor && screen.cursorVisible() && options.phase == BlinkPhase::Shown) {
-    const console::TextPos at = screen.cursor();
+  const console::TextPos at = screen.cursor();
+  if (options.cursor && screen.cursorVisible() && options.phase == BlinkPhase::Shown &&
+      (rows & textRow(at.row)) != 0) {
     fillCell(frame, (at.col - 1) * Screen::kCellWidth,
              at.row * Screen::kCellHeight - kCursorHeight, Screen::kCellWidth, kCursorHeight,
              static_cast<std::uint8_t>(screen.colour() & 7));
   }
+}
+
+void renderInto(Frame& frame, const Screen& screen, const Font& font, RenderOptions options) {
+  renderRows(frame, screen, font, kAllTextRows, options);
 }
 
 Frame renderScreen(const Screen& screen, const Font& font, RenderOptions options) {
@@ -74,18 +80,19 @@ Frame renderScreen(const Screen& screen, const Font& font, RenderOptions options
   return frame;
 }
 
-bool dependsOnBlink(const Screen& screen) {
-  if (screen.cursorVisible()) return true;
+TextRows blinkingRows(const Screen& screen) {
+  TextRows rows = screen.cursorVisible() ? textRow(screen.cursor().row) : 0;
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
       const console::Cell& c = screen.cell(row, col);
       if ((c.colour & 16) != 0 && c.kind != console::CellKind::Trail && c.ch != U' ' &&
           c.ch != U'\u3000') {
-        return true;
+        rows |= textRow(row);
+        break;
       }
     }
   }
-  return false;
+  return rows;
 }
 
 }  // namespace kelvora::render

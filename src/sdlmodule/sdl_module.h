@@ -13,8 +13,10 @@
 //   1. its code goes into the kelvora_sdl_parts library in CMakeLists.txt;
 //   2. its factory is one more extern "C" function in sdl_module_exports.cpp,
 //      declared below with its name constant, returning an object behind an
-//      interface the main program already knows (console::Platform for a
-//      front end) that the caller owns and deletes through it;
+//      interface the main program already knows (window::WindowDevice for
+//      the window) that the caller owns and deletes through it. What comes
+//      back from its calls is data: none may throw into the program, whose
+//      C++ runtime is not the module's;
 //   3. the main program gets it with sdlmodule::find<...>(name, error).
 // Changing a signature here means raising kAbiVersion.
 #pragma once
@@ -25,11 +27,9 @@
 namespace kelvora::audio {
 class ToneSink;
 }
-namespace kelvora::console {
-class Platform;
-}
 namespace kelvora::window {
-struct WindowOptions;
+struct WindowSettings;
+class WindowDevice;
 }
 namespace kelvora::picture {
 class ScreenPicturer;
@@ -39,7 +39,7 @@ namespace kelvora::sdlmodule {
 
 constexpr const char* kModuleName = "kelvora-sdl.so";
 constexpr const char* kPictureModuleName = "kelvora-picture.so";
-constexpr int kAbiVersion = 2;
+constexpr int kAbiVersion = 3;
 
 // int kelvora_sdl_module_abi(void): kAbiVersion of the build that made it
 // (every module has it).
@@ -51,13 +51,14 @@ using AbiFunction = int (*)();
 constexpr const char* kOpenToneSinkSymbol = "kelvora_open_tone_sink";
 using OpenToneSinkFunction = audio::ToneSink* (*)(char* error, std::size_t errorSize);
 
-// The window front end on its own display: a new platform the caller owns,
-// or nullptr with a one-line reason in error and in *setting whether the
-// place it runs in is the cause (no display) rather than a device. It takes
-// over the sink in every case.
-constexpr const char* kOpenWindowSymbol = "kelvora_open_window";
-using OpenWindowFunction = console::Platform* (*)(const window::WindowOptions* options, audio::ToneSink* sink,
-                                                  bool* setting, char* error, std::size_t errorSize);
+// The window on its own display, for the window front end: SDL's video
+// started and the font read, the window not yet made (WindowDevice::open).
+// A new device the caller owns, or nullptr with a one-line reason in error
+// and in *setting whether the place it runs in is the cause (no display)
+// rather than a device.
+constexpr const char* kOpenWindowDeviceSymbol = "kelvora_open_window_device";
+using OpenWindowDeviceFunction = window::WindowDevice* (*)(const window::WindowSettings* settings, bool* setting,
+                                                           char* error, std::size_t errorSize);
 
 // In kelvora-picture.so: the font read and ready to draw the screen, or
 // nullptr with a one-line reason (the font's package missing, say).

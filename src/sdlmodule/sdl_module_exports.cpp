@@ -7,7 +7,7 @@
 
 #include "audio/sdl_tone_sink.h"
 #include "sdlmodule/sdl_module.h"
-#include "window/window_front_end.h"
+#include "sdlwindow/sdl_window_device.h"
 
 #define KELVORA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -25,24 +25,31 @@ void copyError(const std::string& message, char* error, std::size_t errorSize) {
 KELVORA_EXPORT int kelvora_sdl_module_abi() { return kelvora::sdlmodule::kAbiVersion; }
 
 KELVORA_EXPORT kelvora::audio::ToneSink* kelvora_open_tone_sink(char* error, std::size_t errorSize) {
-  std::string reason;
-  std::unique_ptr<kelvora::audio::ToneSink> sink = kelvora::audio::openSdlToneSink(reason);
-  if (!sink) copyError(reason, error, errorSize);
-  return sink.release();
+  try {
+    std::string reason;
+    std::unique_ptr<kelvora::audio::ToneSink> sink = kelvora::audio::openSdlToneSink(reason);
+    if (!sink) copyError(reason, error, errorSize);
+    return sink.release();
+  } catch (const std::exception& failure) {
+    copyError("sound: " + std::string(failure.what()), error, errorSize);
+  }
+  return nullptr;
 }
 
-KELVORA_EXPORT kelvora::console::Platform* kelvora_open_window(const kelvora::window::WindowOptions* options,
-                                                               kelvora::audio::ToneSink* sink, bool* setting,
-                                                               char* error, std::size_t errorSize) {
-  std::unique_ptr<kelvora::audio::ToneSink> owned(sink);
+// Every exception stops here: none may unwind into the program.
+KELVORA_EXPORT kelvora::window::WindowDevice* kelvora_open_window_device(
+    const kelvora::window::WindowSettings* settings, bool* setting, char* error, std::size_t errorSize) {
+  bool isSetting = false;
   try {
-    return new kelvora::window::WindowFrontEnd(*options, std::move(owned));
-  } catch (const kelvora::console::CannotStart& refusal) {
-    if (setting != nullptr) *setting = refusal.cause == kelvora::console::CannotStart::Cause::Setting;
-    copyError(refusal.what(), error, errorSize);
+    return new kelvora::sdlwindow::SdlWindowDevice(*settings);
+  } catch (const kelvora::sdlwindow::NoDisplay& none) {
+    isSetting = true;
+    copyError(none.what(), error, errorSize);
   } catch (const std::exception& failure) {
-    if (setting != nullptr) *setting = false;
     copyError(failure.what(), error, errorSize);
+  } catch (...) {
+    copyError("the window did not start", error, errorSize);
   }
+  if (setting != nullptr) *setting = isSetting;
   return nullptr;
 }

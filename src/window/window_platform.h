@@ -1,100 +1,78 @@
-// The console's platform in an SDL2 window: the screen dot for dot from the
-// renderer, scaled by a whole number; keys from SDL's text input and key
-// events; tones through the audio sink; real time.
+// The window front end: Kelvora in a window of its own, dot for dot. The
+// window itself (SDL, the font, the drawing) is in kelvora-sdl.so; this side
+// keeps the time and the waits on the real clock, with the same signal
+// flags and the same hold while a record is written as the terminal, so a
+// run ends the same way in either: the window closed is the terminal gone
+// (status 1), Ctrl-C in the window is SIGINT, a signal n gives 128 + n.
 #pragma once
 
-#include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
-#include <stdexcept>
-#include <vector>
 
+#include "audio/sound_mode.h"
 #include "audio/tone_sink.h"
 #include "console/platform.h"
-#include "render/font.h"
-#include "render/frame.h"
-#include "render/palette.h"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-union SDL_Event;
+#include "realtime/signal_flags.h"
+#include "window/window_device.h"
 
 namespace kelvora::window {
 
-struct WindowSettings {
-  int scale = 0;  // 0: the largest whole scale that fits the display, at most 3
-  render::ColourMode colours = render::ColourMode::Eight;
+struct WindowOptions {
+  WindowSettings settings;
+  audio::SoundMode sound = audio::SoundMode::Auto;
   std::optional<console::Date> date;
-  // SDL picks its offscreen driver by itself when there is no display, and
-  // the window would then be invisible: those drivers are refused unless a
-  // test asks for them.
-  bool allowOffscreen = false;
 };
 
-// No display to open a window on.
-struct NoDisplay : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// Set to 1 in the environment, this lets the window use SDL's offscreen or
+// dummy video driver (for tests: SDL_VIDEODRIVER=offscreen).
+inline constexpr const char* kAllowOffscreenVariable = "KELVORA_ALLOW_OFFSCREEN_VIDEO";
 
 class WindowPlatform final : public console::Platform {
  public:
-  // Opens the window; throws NoDisplay, or std::runtime_error when SDL
-  // cannot make the window.
-  WindowPlatform(const WindowSettings& settings, const render::Font& font);
+  // Opens the window; the sound follows the first screen shown. Throws
+  // console::CannotStart: no display (a setting), no module, font or window
+  // (a device); present throws it too when the sound device asked for does
+  // not open.
+  explicit WindowPlatform(const WindowOptions& options);
+  // Over a device at hand (tests), with the sound given.
+  WindowPlatform(std::unique_ptr<WindowDevice> device, std::unique_ptr<audio::ToneSink> sink,
+                 std::optional<console::Date> date);
   ~WindowPlatform() override;
   WindowPlatform(const WindowPlatform&) = delete;
   WindowPlatform& operator=(const WindowPlatform&) = delete;
 
   void present(const console::Screen& model) override;
-  // Throws InputEnded once the window has been closed.
+  // Throws InputEnded once the window has been closed, Interrupted on a
+  // signal (or Ctrl-C) unless signals are held.
   console::Key readKey(int timeoutMs) override;
-  // Tones go to the sink once one is attached; silent before.
-  void attachSink(audio::ToneSink& sink) { sink_ = &sink; }
-  void startTone(int hertz, int ticks) override {
-    if (sink_ != nullptr) sink_->start(hertz, ticks);
-  }
+  void startTone(int hertz, int ticks) override;
   console::Nanos now() override;
+  // A window closed meanwhile ends the sleep, except while signals are held
+  // (a record being written): then the record is finished first.
   void sleepUntil(console::Nanos time) override;
   console::Date today() override;
-
-  // What the window shows, read back from its renderer (ARGB8888, one value
-  // per pixel of the window), and the phase its frame was drawn in.
-  std::vector<std::uint32_t> readPixels(int& width, int& height);
-  render::BlinkPhase shownPhase() const { return phase_; }
+  void holdSignals(bool hold) override;
+  // After the farewell the window stays a moment, then closes.
+  void runEnded(const console::Screen& last, bool cameToItsEnd) override;
 
  private:
-  // Handles the events that arrive within waitMs (negative: until one does).
-  void pump(int waitMs);
-  void handle(const SDL_Event& event);
-  void followBlink();
-  void upload();
-  void compose();
-  void draw();
-  void savePicture();
-  void toggleFullscreen();
-  // Closes the window and lets SDL's video go; safe to call again.
-  void release();
+  void show(const console::Screen& model);
+  // Takes the events that wait; throws Interrupted on a signal (not held).
+  void takeEvents();
+  // Waits for an event, a signal, the deadline or what the window has due.
+  void waitUntil(console::Nanos deadline);
 
-  const render::Font& font_;
-  audio::ToneSink* sink_ = nullptr;
+  realtime::SignalFlags signals_;
+  std::unique_ptr<WindowDevice> device_;
+  audio::SoundMode sound_ = audio::SoundMode::Off;
+  std::unique_ptr<audio::ToneSink> sink_;
   std::optional<console::Date> date_;
-  render::ColourMode colours_;
-  render::Palette palette_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  bool fullscreen_ = false;
-  bool released_ = false;
-
-  console::Screen model_;
-  bool haveModel_ = false;
-  std::uint64_t modelVersion_ = 0;
-  bool animates_ = false;  // the frame changes with the blink phase
-  render::BlinkPhase phase_ = render::BlinkPhase::Shown;
-  render::Frame frame_;
-  std::vector<std::uint32_t> argb_;
   std::deque<console::Key> keys_;
+  const console::Screen* lastModel_ = nullptr;
+  bool putOff_ = false;  // lastModel_ is still to be shown
+  bool closed_ = false;
+  bool held_ = false;
 };
 
 }  // namespace kelvora::window

@@ -57,8 +57,8 @@ shift
 STUB
 chmod +x "$work/stubs/"*
 
-program_packages="cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreetype-dev libpng-dev xfonts-shinonome"
-test_packages="libgtest-dev libvterm-dev python3 groff-base man-db"
+program_packages="cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev xfonts-shinonome"
+test_packages="libgtest-dev libvterm-dev python3 groff-base man-db libx11-dev xvfb openbox xdotool wmctrl"
 sets=""  # the installer's arguments
 
 # run NAME UID SUDO(none|password|nopass) LISTS(yes|no) INSTALLED...
@@ -105,14 +105,14 @@ expect '[[ "$(head -n1 "$state/calls")" == "apt-get update" ]]'
 expect 'grep -q -- "--no-install-recommends" "$state/calls"'
 expect '! grep -q -E "libgtest-dev|libvterm-dev|python3|libbenchmark-dev" "$state/calls"'
 expect 'grep -q "^Setting up cmake-dep1" "$work/tree/build/install-deps.log"'
-expect '[[ "$out" == *"installing 8 packages for the program: cmake g++"* ]]'
-expect '[[ "$out" == *"installed the 8 packages and their dependencies, 24 packages, in "* ]]'
-expect '[[ $(grep -c "" "$state/installed") -eq 9 ]]'
+expect '[[ "$out" == *"installing 9 packages for the program: cmake g++"* ]]'
+expect '[[ "$out" == *"installed the 9 packages and their dependencies, 27 packages, in "* ]]'
+expect '[[ $(grep -c "" "$state/installed") -eq 10 ]]'
 
 # The tests' packages come with the test set, and only with it.
 sets=test
 run "root, the tests" 0 none yes $program_packages
-expect '[[ $status -eq 0 && -z "$err" && "$out" == *"5 packages for the tests"* ]]'
+expect '[[ $status -eq 0 && -z "$err" && "$out" == *"10 packages for the tests"* ]]'
 expect '[[ "$(cat "$state/calls")" == "apt-get install -y -q --no-install-recommends $test_packages" ]]'
 sets=""
 

@@ -23,6 +23,8 @@ expected=(
   usr/share/doc/kelvora/README.md
   usr/share/applications/kelvora.desktop
 )
+icon_sizes=(32 48 64 96 192)
+for size in "${icon_sizes[@]}"; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/kelvora.png"); done
 files_under() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
 
 first="$work/stage"
@@ -40,8 +42,15 @@ check bash -c 'cd "$2" && "$1" --headless --screenshot title.png </dev/null >/de
   _ "$second/bin/kelvora" "$work"
 
 desktop="$first/usr/share/applications/kelvora.desktop"
-for line in '[Desktop Entry]' 'Type=Application' 'Exec=kelvora --window' 'Terminal=false' 'Categories=Game;'; do
+for line in '[Desktop Entry]' 'Type=Application' 'Exec=kelvora --window' 'Icon=kelvora' 'Terminal=false' \
+            'Categories=Game;'; do
   check grep -q -x -F "$line" "$desktop"
+done
+# Each icon a PNG of its folder's size, square.
+for size in "${icon_sizes[@]}"; do
+  icon="$first/usr/share/icons/hicolor/${size}x${size}/apps/kelvora.png"
+  check test "$(od -A n -t x1 -j 1 -N 3 "$icon" | tr -d ' ')" = 504e47
+  check test "$(od -A n -t u1 -j 16 -N 8 "$icon" | tr -s ' ')" = " 0 0 0 $size 0 0 0 $size"
 done
 
 # The first destination is uninstalled after the second was installed: its

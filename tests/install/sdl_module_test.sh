@@ -32,6 +32,17 @@ in_terminal 2 "cd '$work' && LD_DEBUG=libs LD_DEBUG_OUTPUT='$work/ld' '$program'
 check grep -q $'\e\\[?1049h' "$work/tty"
 check no_sdl_loaded
 
+# --sound auto where no sound server runs: the sound libraries' chatter
+# stays off the screen and nothing of theirs is left behind (PulseAudio's
+# client makes a pulse-XXXX folder in TMPDIR and a link to it in ~/.config
+# when it looks for a server that is not there).
+mkdir "$work/tmp" "$work/home"
+in_terminal 2 "cd '$work' && env -u XDG_RUNTIME_DIR -u PULSE_SERVER TMPDIR='$work/tmp' HOME='$work/home' '$program' --sound auto"
+check grep -q $'\e\\[?1049h' "$work/tty"
+check bash -c '! grep -q -i "alsa\|pulse" "$1"' _ "$work/tty"
+check test -z "$(ls -A "$work/tmp")"
+check test -z "$(ls -A "$work/home")"
+
 # The program alone, without its module.
 mkdir "$work/alone"
 cp "$program" "$work/alone/"

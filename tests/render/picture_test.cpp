@@ -10,7 +10,9 @@
 #include "headless_runner.h"
 #include "temp_dir.h"
 #include "picture/png_file.h"
+#include "picture/screenshot.h"
 #include "race_script.h"
+#include "render/font.h"
 #include "render/palette.h"
 
 namespace kelvora::test {
@@ -95,6 +97,32 @@ TEST(Pictures, APictureThatCannotBeWrittenIsOneLineAndAFailure) {
 TEST(Pictures, ScreenshotNeedsHeadless) {
   const int raw = std::system("'" KELVORA_BINARY "' --screenshot x.png >/dev/null 2>&1");
   EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+// Pictures of one second (F12 pressed twice) each get a name of their own,
+// and no file that is there is ever written over, the program's or not.
+TEST(Pictures, NewPicturesOfOneSecondNeverOverwriteAFile) {
+  const TempDir temp;
+  const fs::path saved = fs::current_path();
+  fs::current_path(temp.path());
+  const render::Font font;
+  console::Screen screen;
+  screen.printText("F12");
+  const std::time_t when = 827000000;  // one second of March 1996
+  const std::string first = picture::saveNewScreenshot(screen, font, render::ColourMode::Eight, when);
+  ASSERT_EQ(first.rfind("kelvora-1996", 0), 0u) << first;
+  ASSERT_EQ(first.substr(first.size() - 4), ".png");
+  const std::string stem = first.substr(0, first.size() - 4);
+  {
+    std::ofstream(first, std::ios::trunc) << "edited by hand";
+    std::ofstream(stem + "-2.png") << "someone else's";
+  }
+  EXPECT_EQ(picture::saveNewScreenshot(screen, font, render::ColourMode::Eight, when), stem + "-3.png");
+  EXPECT_EQ(picture::saveNewScreenshot(screen, font, render::ColourMode::Eight, when), stem + "-4.png");
+  EXPECT_EQ(readFile(first), "edited by hand");
+  EXPECT_EQ(readFile(stem + "-2.png"), "someone else's");
+  EXPECT_EQ(picture::readPng(stem + "-4.png").width, 640);
+  fs::current_path(saved);
 }
 
 }  // namespace

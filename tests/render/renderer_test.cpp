@@ -127,13 +127,39 @@ TEST(Renderer, BlinkHidesOnlyTheCharactersDots) {
   expectCell(hidden, 1, 1, 1, [](int, int) { return 11; });
   expectCell(shown, 1, 2, 1, [](int x, int y) { return narrow('i').dotAt(x, y) ? 0 : 3; });
   expectCell(hidden, 1, 2, 1, [](int, int) { return 3; });
-  EXPECT_TRUE(dependsOnBlink(screen));
+  EXPECT_EQ(blinkingRows(screen), textRow(1));
   Screen steady;
   steady.setColour(7);
   steady.printText("H");
   steady.setColour(22);
   steady.printText("　 ");  // blinking blanks show no dots
-  EXPECT_FALSE(dependsOnBlink(steady));
+  EXPECT_EQ(blinkingRows(steady), 0u);
+}
+
+// The blink redraws only the rows it changes: the blinking text's and the
+// cursor's; those rows drawn alone come out as in the whole frame.
+TEST(Renderer, RowsDrawnAloneAreThoseOfTheWholeFrameAndNoOthers) {
+  Screen screen = withCyanPanel();
+  screen.setColour(22);
+  screen.moveCursor(3, 2);
+  screen.printText("Hit");
+  screen.setColour(7);
+  screen.moveCursor(5, 1);
+  screen.printText("? ");
+  screen.setCursorVisible(true);
+  ASSERT_EQ(blinkingRows(screen), textRow(3) | textRow(5));
+  const Frame shown = renderScreen(screen, font(), {BlinkPhase::Shown});
+  const Frame hidden = renderScreen(screen, font(), {BlinkPhase::Hidden});
+  Frame frame = shown;
+  renderRows(frame, screen, font(), blinkingRows(screen), {BlinkPhase::Hidden});
+  EXPECT_EQ(frame, hidden);
+  frame = Frame{};
+  renderRows(frame, screen, font(), textRow(5), {BlinkPhase::Shown});
+  for (int y = 0; y < Frame::kHeight; ++y) {
+    for (int x = 0; x < Frame::kWidth; ++x) {
+      ASSERT_EQ(frame.at(x, y), y / 16 + 1 == 5 ? shown.at(x, y) : 0) << "dot (" << x << ", " << y << ")";
+    }
+  }
 }
 
 TEST(Renderer, BrokenHalfOfAWideCharacterIsBlank) {

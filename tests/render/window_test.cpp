@@ -1,7 +1,8 @@
 // The window front end under SDL's offscreen video driver, asked for by the
 // test: a whole race typed as SDL events leaves the same log as the
-// headless run, and the window shows exactly the renderer's frame. Without
-// a display the program refuses the window in one line.
+// headless run, and the window shows exactly the renderer's frame; a
+// window that cannot be seen is not drawn on. Without a display the
+// program refuses the window in one line.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,14 +11,16 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "audio/tone_sink.h"
 #include "console/console.h"
 #include "console/text_width.h"
 #include "headless_runner.h"
-#include "temp_dir.h"
 #include "race_script.h"
 #include "raceflow/program.h"
 #include "render/palette.h"
 #include "render/renderer.h"
+#include "sdlwindow/sdl_window_device.h"
+#include "temp_dir.h"
 #include "window/window_platform.h"
 
 namespace kelvora::test {
@@ -50,120 +53,163 @@ void typeAsSdlEvents(const std::string& keys) {
   }
 }
 
+void pushWindowEvent(SDL_WindowEventID what) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = static_cast<Uint8>(what);
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// The offscreen driver, no GL: the window's own surface.
+class OffscreenWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+  void TearDown() override { SDL_Quit(); }
+
+  // The window at scale 1 as the program opens it, with the device kept at
+  // hand to look at its pixels.
+  std::unique_ptr<window::WindowPlatform> openPlatform(std::optional<console::Date> date = std::nullopt) {
+    auto device = std::make_unique<sdlwindow::SdlWindowDevice>(
+        window::WindowSettings{1, render::ColourMode::Eight, /*allowOffscreen=*/true});
+    char error[256] = "";
+    EXPECT_TRUE(device->open(error, sizeof error)) << error;
+    device_ = device.get();
+    std::string reason;
+    return std::make_unique<window::WindowPlatform>(std::move(device),
+                                                    audio::openToneSink(audio::SoundMode::Off, reason), date);
+  }
+
+  // The window's pixels as the renderer's frame of the model would have them.
+  void expectShows(const console::Screen& model) {
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> pixels = device_->shownPixels(width, height);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 400);
+    const render::Frame expected = render::renderScreen(model, font_, {device_->shownPhase(), true});
+    const render::Palette palette = render::paletteFor(render::ColourMode::Eight);
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const render::Rgb c = palette[expected.at(x, y)];
+        const std::uint32_t want = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+        ASSERT_EQ(pixels[static_cast<size_t>(y * 640 + x)] | 0xFF000000u, want)
+            << "window pixel (" << x << ", " << y << ") in the cell at row " << y / 16 + 1 << ", column "
+            << x / 8 + 1;
+      }
+    }
+  }
+
+  sdlwindow::SdlWindowDevice* device_ = nullptr;
+  const render::Font font_;
+};
+
 // Passes everything through to the window and takes a look at the window
 // the first time the another-race question is shown.
 class Watcher final : public console::Platform {
  public:
-  explicit Watcher(window::WindowPlatform& inner, const render::Font& font) : inner_(inner), font_(font) {}
+  Watcher(console::Platform& inner, std::function<void(const console::Screen&)> look)
+      : inner_(inner), look_(std::move(look)) {}
 
   void present(const console::Screen& model) override { inner_.present(model); }
-  // Keys typed ahead mean the console need not present before it reads the
-  // answer: the question's screen is presented here to be looked at.
   console::Key readKey(int timeoutMs) override {
-    if (!seen_ && screen_ != nullptr &&
-        screen_->rowText(23).find("他のレースを予想しますか") != std::string::npos) {
-      look(*screen_);
+    if (!seen && screen != nullptr && screen->rowText(23).find("他のレースを予想しますか") != std::string::npos) {
+      look_(*screen);
+      seen = true;
     }
     return inner_.readKey(timeoutMs);
-  }
-  void look(const console::Screen& model) {
-    inner_.present(model);
-    seen_ = true;
-    int width = 0, height = 0;
-    pixels_ = inner_.readPixels(width, height);
-    width_ = width;
-    height_ = height;
-    expected_ = render::renderScreen(model, font_, {inner_.shownPhase(), true});
   }
   void startTone(int hertz, int ticks) override { inner_.startTone(hertz, ticks); }
   console::Nanos now() override { return inner_.now(); }
   void sleepUntil(console::Nanos time) override { inner_.sleepUntil(time); }
   console::Date today() override { return inner_.today(); }
+  void holdSignals(bool hold) override { inner_.holdSignals(hold); }
 
-  const console::Screen* screen_ = nullptr;
-  bool seen_ = false;
-  std::vector<std::uint32_t> pixels_;
-  int width_ = 0, height_ = 0;
-  render::Frame expected_;
+  const console::Screen* screen = nullptr;
+  bool seen = false;
 
  private:
-  window::WindowPlatform& inner_;
-  const render::Font& font_;
+  console::Platform& inner_;
+  std::function<void(const console::Screen&)> look_;
 };
 
-TEST(Window, WholeRaceFromSdlEventsLogsAsHeadlessAndShowsTheRenderersFrame) {
+TEST_F(OffscreenWindow, WholeRaceFromSdlEventsLogsAsHeadlessAndShowsTheRenderersFrame) {
   const std::string keys = " " + raceKeys(exampleRace()) + "y" + "n";
   const HeadlessRun headless = runHeadless(keys);
-  fs::remove_all(headless.dir);
   ASSERT_EQ(headless.status, 0);
-
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  // No GL libraries: the software renderer on a plain window surface.
-  ::setenv("SDL_RENDER_DRIVER", "software", 1);
-  ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-  const render::Font font;
   InFolder folder;
   int status = -1;
   {
-    window::WindowPlatform platform({1, render::ColourMode::Eight, console::Date{1996, 3, 10}, true}, font);
+    const std::unique_ptr<window::WindowPlatform> platform = openPlatform(console::Date{1996, 3, 10});
     typeAsSdlEvents(keys);
-    Watcher watcher(platform, font);
+    // Keys typed ahead put the platform's presents off: the window is shown
+    // the question's screen here to be looked at.
+    Watcher watcher(*platform, [&](const console::Screen& model) {
+      device_->present(model, platform->now());
+      expectShows(model);
+    });
     console::Console console(watcher);
-    watcher.screen_ = &console.screen();
+    watcher.screen = &console.screen();
     status = raceflow::runProgram(console);
-
-    ASSERT_TRUE(watcher.seen_);
-    ASSERT_EQ(watcher.width_, 640);
-    ASSERT_EQ(watcher.height_, 400);
-    const render::Palette palette = render::paletteFor(render::ColourMode::Eight);
-    for (int y = 0; y < 400; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        const render::Rgb c = palette[watcher.expected_.at(x, y)];
-        const std::uint32_t want = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
-        ASSERT_EQ(watcher.pixels_[static_cast<size_t>(y * 640 + x)] | 0xFF000000u, want)
-            << "window pixel (" << x << ", " << y << ") in the cell at row " << y / 16 + 1
-            << ", column " << x / 8 + 1;
-      }
-    }
+    EXPECT_TRUE(watcher.seen);
   }
-  SDL_Quit();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(readFile(folder.dir / "KELVORA4.DAT"), headless.log);
   EXPECT_FALSE(headless.log.empty());
 }
 
-TEST(Window, ClosingTheWindowEndsTheRun) {
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  // No GL libraries: the software renderer on a plain window surface.
-  ::setenv("SDL_RENDER_DRIVER", "software", 1);
-  ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-  const render::Font font;
+TEST_F(OffscreenWindow, ClosingTheWindowEndsTheRunAsTheTerminalGoneDoes) {
   InFolder folder;
-  {
-    window::WindowPlatform platform({1, render::ColourMode::Eight, std::nullopt, true}, font);
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    console::Console console(platform);
-    EXPECT_THROW(raceflow::runProgram(console), console::InputEnded);
-  }
-  SDL_Quit();
+  const std::unique_ptr<window::WindowPlatform> platform = openPlatform();
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  console::Console console(*platform);
+  EXPECT_THROW(raceflow::runProgram(console), console::InputEnded);
+}
+
+// Minimised, the window is not drawn on and nothing wakes the program for
+// the blink; restored, it shows the screen as it stands by then.
+TEST_F(OffscreenWindow, AWindowThatCannotBeSeenIsNotDrawnOn) {
+  const std::unique_ptr<window::WindowPlatform> platform = openPlatform();
+  console::Screen screen;
+  screen.setColour(22);  // blinking yellow
+  screen.printText("Ｈｉｔ　Ａｎｙ　Ｋｅｙ");
+  platform->present(screen);
+  expectShows(screen);
+  ASSERT_NE(device_->dueAt(), console::Nanos::max()) << "a blinking screen wakes the program for the blink";
+
+  pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  EXPECT_EQ(platform->readKey(0), console::Key::none());
+  EXPECT_EQ(device_->dueAt(), console::Nanos::max());
+  const console::Screen before = screen;
+  screen.moveCursor(3, 1);
+  screen.printText("more text");
+  platform->present(screen);
+  expectShows(before);
+
+  pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+  EXPECT_EQ(platform->readKey(0), console::Key::none());
+  expectShows(screen);
+  EXPECT_NE(device_->dueAt(), console::Nanos::max());
 }
 
 TEST(Window, WithoutADisplayTheProgramPointsToTheTerminal) {
-  const TempDir temp;
-  const fs::path& dir = temp.path();
-  const std::string command = "cd '" + dir.string() +
-                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
-                              "-u KELVORA_ALLOW_OFFSCREEN_VIDEO '" KELVORA_BINARY
-                              "' --window --sound off </dev/null >out.txt 2>err.txt";
-  const int raw = std::system(command.c_str());
-  const std::vector<std::string> lines = readLines(dir / "err.txt");
-  fs::remove_all(dir);
-  EXPECT_EQ(WEXITSTATUS(raw), 2);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("no display"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find("terminal"), std::string::npos) << lines[0];
+  struct Case {
+    const char* environment;
+    const char* names;
+  };
+  for (const Case& c : {Case{"-u DISPLAY -u WAYLAND_DISPLAY", "no display"},
+                        Case{"-u WAYLAND_DISPLAY DISPLAY=:kelvora-none", "cannot open the display \":kelvora-none\""}}) {
+    const TempDir temp;
+    const fs::path& dir = temp.path();
+    const std::string command = "cd '" + dir.string() + "' && env -u SDL_VIDEODRIVER -u KELVORA_ALLOW_OFFSCREEN_VIDEO " +
+                                c.environment + " '" KELVORA_BINARY "' --window --sound auto </dev/null >out.txt 2>err.txt";
+    const int raw = std::system(command.c_str());
+    const std::vector<std::string> lines = readLines(dir / "err.txt");
+    EXPECT_EQ(WEXITSTATUS(raw), 2) << c.environment;
+    ASSERT_EQ(lines.size(), 1u) << c.environment << ": " << readFile(dir / "err.txt");
+    EXPECT_NE(lines[0].find(c.names), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("run without --window to use the terminal"), std::string::npos) << lines[0];
+  }
 }
 
 }  // namespace

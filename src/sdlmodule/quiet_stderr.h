@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-namespace kelvora::window {
+namespace kelvora::sdlmodule {
 
 class QuietStderr {
  public:
@@ -32,4 +32,4 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-}  // namespace kelvora::window
+}  // namespace kelvora::sdlmodule
