@@ -16,6 +16,7 @@
 #include <cwchar>
 
 #include "console/platform.h"
+#include "console/shown_text.h"
 #include "realtime/signal_flags.h"
 #include "terminal/terminfo.h"
 #include "terminal/width_probe.h"
@@ -150,7 +151,7 @@ TerminalSession::TerminalSession() {
   }
   if (!terminfo::load()) {
     throw console::CannotStart(console::CannotStart::Cause::Setting,
-                               std::string("no terminfo entry for TERM=") + term + setTerm);
+                               "no terminfo entry for TERM=" + console::shownText(term) + setTerm);
   }
   terminfo_ = true;
   caps_.cup = terminfo::string("cup");
@@ -171,7 +172,7 @@ TerminalSession::TerminalSession() {
   if (caps_.cup == nullptr) {
     end();
     throw console::CannotStart(console::CannotStart::Cause::Setting,
-                               std::string("TERM=") + term + " cannot place the cursor" + setTerm);
+                               "TERM=" + console::shownText(term) + " cannot place the cursor" + setTerm);
   }
   try {
     signals_ = std::make_unique<SignalGuard>();
