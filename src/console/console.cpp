@@ -1,7 +1,6 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "console/line_editor.h"
 #include "console/number_parse.h"
@@ -144,30 +143,6 @@ void Console::finish() {
   screen_.clearPlane();
   screen_.setCursorVisible(true);
   present();
-}
-
-std::string formatDate(const Date& date) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return buffer;
-}
-
-std::optional<Date> parseDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  auto field = [&](size_t from, size_t length) {
-    int value = 0;
-    for (size_t i = from; i < from + length; ++i) {
-      if (text[i] < '0' || text[i] > '9') return -1;
-      value = value * 10 + (text[i] - '0');
-    }
-    return value;
-  };
-  const Date date{field(0, 4), field(5, 2), field(8, 2)};
-  if (date.year < 0 || date.month < 1 || date.month > 12 || date.day < 1) return std::nullopt;
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
-  if (date.day > (date.month == 2 && !leap ? 28 : kDays[date.month - 1])) return std::nullopt;
-  return date;
 }
 
 }  // namespace kelvora::console

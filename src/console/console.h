@@ -2,7 +2,6 @@
 // the number reader, tones, the date, and the fatal stop.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -89,9 +88,5 @@ class SignalHold {
  private:
   Console& con_;
 };
-
-std::string formatDate(const Date& date);
-// YYYY-MM-DD, a real day of the calendar; nullopt for anything else.
-std::optional<Date> parseDate(std::string_view text);
 
 }  // namespace kelvora::console

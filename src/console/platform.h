@@ -6,21 +6,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/date.h"
 #include "console/key.h"
 #include "console/screen.h"
 
 namespace kelvora::console {
 
 using Nanos = std::chrono::nanoseconds;
-
-struct Date {
-  int year = 1996;
-  int month = 1;
-  int day = 1;
-};
-
-// Today by the machine's clock and time zone.
-Date localDate();
 
 // Thrown by a front end when its input has ended: the terminal hung up or
 // the window went, or (keyStreamRanOut) the headless key stream ran out.
