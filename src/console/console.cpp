@@ -16,12 +16,10 @@ constexpr const char* kFatalKeyPrompt = "何かキーを押してください";
 
 }  // namespace
 
-Console::Console(Platform& platform) : platform_(platform), tones_(platform) {
-  readsOnlyAtEnd_ = platform.readsScreenOnlyAtEnd();
-  screen_.setDeferred(readsOnlyAtEnd_);
-}
+Console::Console(Platform& platform) : platform_(platform), tones_(platform) {}
 
-void Console::presentChanged() {
+void Console::present() {
+  if (screen_.version() == presented_) return;
   platform_.present(screen_);
   presented_ = screen_.version();
 }
@@ -73,29 +71,10 @@ Figure Console::readNumber(std::string_view prompt) {
       screen_.moveCursor(start.row, std::min(Screen::kCols, start.col + (done ? 0 : editor.cursorColumn())));
     };
     screen_.setCursorVisible(true);
-    if (readsOnlyAtEnd_) {
-      // Nobody sees the line while it is typed: it is shown once, as the
-      // echo key by key leaves it (the text, then blanks as far as the
-      // widest line shown), also when the keys stop halfway.
-      int widest = 0;
-      try {
-        while (!done) {
-          done = editor.feed(readEditingKey());
-          widest = std::max(widest, editor.width());
-        }
-      } catch (...) {
-        shownWidth = widest;
-        echo();
-        throw;
-      }
-      shownWidth = widest;
+    while (!done) {
+      done = editor.feed(readEditingKey());
       echo();
-    } else {
-      while (!done) {
-        done = editor.feed(readEditingKey());
-        echo();
-        shownWidth = editor.width();
-      }
+      shownWidth = editor.width();
     }
     screen_.setCursorVisible(false);
     screen_.endLine();
@@ -139,7 +118,7 @@ void Console::fatalStop(std::string_view message) {
 }
 
 void Console::finish() {
-  tones_.drain();
+  tones_.drain([this] { present(); });
   screen_.clearPlane();
   screen_.setCursorVisible(true);
   present();
