@@ -68,12 +68,16 @@ void Screen::clearPlane() {
   for (int y = inkY1_; y <= inkY2_; ++y) {
     std::memset(&plane_[static_cast<size_t>(y * kWidth + inkX1_)], 0, static_cast<size_t>(inkX2_ - inkX1_ + 1));
   }
+  planeChanged(inkY1_, inkY2_);
   inkX1_ = kWidth;
   inkY1_ = kHeight;
   inkX2_ = -1;
   inkY2_ = -1;
+}
+
+void Screen::planeChanged(int y1, int y2) {
+  for (int row = y1 / kCellHeight; row <= y2 / kCellHeight; ++row) ++planeVersions_[static_cast<size_t>(row)];
   ++version_;
-  ++planeVersion_;
 }
 
 void Screen::moveCursor(int row, int col) {
@@ -94,11 +98,6 @@ void Screen::setCursorVisible(bool visible) {
 }
 
 TextPos Screen::cursor() const { return {row_, std::min(col_, kCols)}; }
-
-const Cell& Screen::cell(int row, int col) const {
-  assert(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
-  return at(row, col);
-}
 
 std::uint8_t Screen::dot(Dot d) const {
   assert(d.x >= 0 && d.x < kWidth && d.y >= 0 && d.y < kHeight);
@@ -142,6 +141,7 @@ void Screen::noteWritten(int first, int last, bool changed) {
   Ink& ink = ink_[static_cast<size_t>(row_ - 1)];
   ink.from = std::min(ink.from, std::max(first - 1, 1));
   ink.to = std::max(ink.to, std::min(last + 1, kCols));
+  ++rowVersions_[static_cast<size_t>(row_ - 1)];
   ++version_;
 }
 
@@ -191,28 +191,35 @@ void Screen::fillDots(int x1, int y1, int x2, int y2, int colour) {
   inkY1_ = std::min(inkY1_, y1);
   inkX2_ = std::max(inkX2_, x2);
   inkY2_ = std::max(inkY2_, y2);
-  ++version_;
-  ++planeVersion_;
+  planeChanged(y1, y2);
 }
 
+// The eight colours' counts of each half of the cell are packed in one
+// word, a byte a colour: 64 dots at most, so no count spills into the next.
 CellPlane Screen::cellPlane(int row, int col) const {
   assert(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
-  using Counts = std::array<int, 8>;
-  auto mostCounted = [](const Counts& counts) {
-    return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-  };
   const int x0 = (col - 1) * kCellWidth;
   const int y0 = (row - 1) * kCellHeight;
-  Counts upper{};
-  Counts lower{};
-  for (int y = 0; y < kCellHeight; ++y) {
-    Counts& counts = y < kCellHeight / 2 ? upper : lower;
-    const std::uint8_t* dots = planeRow(y0 + y) + x0;
-    for (int x = 0; x < kCellWidth; ++x) ++counts[dots[x] & 7];
-  }
-  Counts whole{};
-  for (size_t i = 0; i < whole.size(); ++i) whole[i] = upper[i] + lower[i];
-  return {mostCounted(whole), mostCounted(upper), mostCounted(lower)};
+  auto counts = [&](int from) {
+    std::uint64_t packed = 0;
+    for (int y = y0 + from; y < y0 + from + kCellHeight / 2; ++y) {
+      const std::uint8_t* dots = planeRow(y) + x0;
+      for (int x = 0; x < kCellWidth; ++x) packed += std::uint64_t{1} << (8 * (dots[x] & 7));
+    }
+    return packed;
+  };
+  // The most counted colour; a tie goes to the lower one.
+  auto mostCounted = [](std::uint64_t packed) {
+    auto count = [packed](int colour) { return (packed >> (8 * colour)) & 0xFF; };
+    std::uint8_t best = 0;
+    for (std::uint8_t colour = 1; colour < 8; ++colour) {
+      if (count(colour) > count(best)) best = colour;
+    }
+    return best;
+  };
+  const std::uint64_t upper = counts(0);
+  const std::uint64_t lower = counts(kCellHeight / 2);
+  return {mostCounted(upper + lower), mostCounted(upper), mostCounted(lower)};
 }
 
 // Rows 1 to 23 go on to the next row; row 24 scrolls the text area; row 25
@@ -231,6 +238,7 @@ void Screen::scrollText() {
   std::copy(cells_.begin() + kCols, cells_.begin() + kTextRows * kCols, cells_.begin());
   std::copy(ink_.begin() + 1, ink_.begin() + kTextRows, ink_.begin());
   ink_[static_cast<size_t>(kTextRows - 1)] = {1, kCols};
+  for (int row = 0; row < kTextRows; ++row) ++rowVersions_[static_cast<size_t>(row)];
   ++version_;
   blankRow(kTextRows);
 }
@@ -241,6 +249,7 @@ void Screen::blankInk(int row) {
   Ink& ink = ink_[static_cast<size_t>(row - 1)];
   std::copy(kBlankCells.begin(), kBlankCells.begin() + (ink.to - ink.from + 1), &at(row, ink.from));
   ink = Ink{};
+  ++rowVersions_[static_cast<size_t>(row - 1)];
   ++version_;
 }
 

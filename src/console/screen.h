@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -104,7 +105,10 @@ class Screen {
   int colour() const { return colour_; }
   TextPos cursor() const;
   bool cursorVisible() const { return cursorVisible_; }
-  const Cell& cell(int row, int col) const;
+  const Cell& cell(int row, int col) const {
+    assert(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
+    return at(row, col);
+  }
   std::uint8_t dot(Dot at) const;
   // The kWidth dots of plane row y, for renderers that copy the plane whole.
   const std::uint8_t* planeRow(int y) const { return &plane_[static_cast<size_t>(y * kWidth)]; }
@@ -114,8 +118,11 @@ class Screen {
   std::string rowText(int row) const;
   // Grows whenever anything visible changes, so front ends repaint only then.
   std::uint64_t version() const { return version_; }
-  // Grows whenever the plane is drawn on or cleared.
-  std::uint64_t planeVersion() const { return planeVersion_; }
+  // Grow whenever a cell of the row changes, and whenever the plane under
+  // the row is drawn on or cleared: a front end looks again only at rows
+  // whose versions grew.
+  std::uint64_t rowVersion(int row) const { return rowVersions_[static_cast<size_t>(row - 1)]; }
+  std::uint64_t planeVersion(int row) const { return planeVersions_[static_cast<size_t>(row - 1)]; }
 
  private:
   // The columns from first to last of the cursor's row were written: with a
@@ -132,6 +139,8 @@ class Screen {
   }
   void blankInk(int row);
   void fillDots(int x1, int y1, int x2, int y2, int colour);
+  // The plane under the text rows that hold dot rows y1 to y2 changed.
+  void planeChanged(int y1, int y2);
   Cell& at(int row, int col) { return cells_[static_cast<size_t>((row - 1) * kCols + col - 1)]; }
   const Cell& at(int row, int col) const {
     return cells_[static_cast<size_t>((row - 1) * kCols + col - 1)];
@@ -154,7 +163,8 @@ class Screen {
   int colour_ = 7;
   bool cursorVisible_ = false;
   std::uint64_t version_ = 0;
-  std::uint64_t planeVersion_ = 0;
+  std::array<std::uint64_t, kRows> rowVersions_{};
+  std::array<std::uint64_t, kRows> planeVersions_{};
 };
 
 }  // namespace kelvora::console
