@@ -14,22 +14,22 @@ namespace {
 // leaves its other half a blank of its own colour. True when a cell changed.
 bool put(Cell* row, int col, char32_t ch, std::uint8_t colour, int width) {
   Cell* const here = row + col - 1;
+  // The cells written over, as they were.
+  const Cell first = here[0];
+  const Cell last = here[width - 1];
   bool changed = false;
-  if (here[0].kind == CellKind::Trail) {
-    here[-1] = {U' ', here[-1].colour};
-    changed = true;
-  }
-  if (here[width - 1].kind == CellKind::Lead) {
-    here[width] = {U' ', here[width].colour};
+  if ((first.kind == CellKind::Trail) | (last.kind == CellKind::Lead)) {
+    if (first.kind == CellKind::Trail) here[-1] = {U' ', here[-1].colour};
+    if (last.kind == CellKind::Lead) here[width] = {U' ', here[width].colour};
     changed = true;
   }
   const Cell lead{ch, colour, width == 1 ? CellKind::Single : CellKind::Lead};
-  changed |= here[0] != lead;
   here[0] = lead;
+  changed |= first != lead;
   if (width == 2) {
     const Cell trail{ch, colour, CellKind::Trail};
-    changed |= here[1] != trail;
     here[1] = trail;
+    changed |= last != trail;
   }
   return changed;
 }
