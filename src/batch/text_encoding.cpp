@@ -13,19 +13,19 @@ void Utf8Validator::feed(std::string_view bytes) {
   if (!valid_) return;
   size_t at = 0;
   if (heldLength_ > 0) {
-    // The held start and as much of this piece as a character can take.
+    // The held start and as many of this piece's bytes as a character can
+    // still take (a held start is at least one byte of four).
     std::array<char, 8> joined{};
     const size_t added = std::min(bytes.size(), held_.size() - 1);
-    std::copy(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(heldLength_), joined.begin());
-    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(added),
-              joined.begin() + static_cast<std::ptrdiff_t>(heldLength_));
+    std::copy_n(held_.begin(), heldLength_, joined.begin());
+    std::copy_n(bytes.begin(), added, joined.begin() + static_cast<std::ptrdiff_t>(heldLength_));
     const console::Utf8Piece piece = console::firstUtf8(std::string_view(joined.data(), heldLength_ + added));
     if (piece.kind == console::Utf8Piece::Kind::Broken) {
       valid_ = false;
       return;
     }
     if (piece.kind == console::Utf8Piece::Kind::CutShort) {
-      std::copy(joined.begin(), joined.begin() + static_cast<std::ptrdiff_t>(piece.length), held_.begin());
+      std::copy_n(joined.begin(), piece.length, held_.begin());
       heldLength_ = piece.length;
       return;
     }
@@ -39,7 +39,7 @@ void Utf8Validator::feed(std::string_view bytes) {
       return;
     }
     if (piece.kind == console::Utf8Piece::Kind::CutShort) {
-      std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), held_.begin());
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), piece.length, held_.begin());
       heldLength_ = piece.length;
       return;
     }

@@ -8,7 +8,6 @@
 // colour.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
