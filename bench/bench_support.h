@@ -23,7 +23,6 @@ class MemoryPlatform : public console::Platform {
   explicit MemoryPlatform(std::string_view keys) { decoder_.feed(keys); }
 
   void present(const console::Screen&) override {}
-  bool readsScreenOnlyAtEnd() const override { return true; }
   console::Key readKey(int /*timeoutMs*/) override {
     if (const console::Key key = decoder_.next(true)) return key;
     throw console::InputEnded{};

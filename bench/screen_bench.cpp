@@ -24,16 +24,6 @@ BENCHMARK_CAPTURE(numberTextOf, ManyDigits, 1.0f / 3.0f);
 BENCHMARK_CAPTURE(numberTextOf, Large, -12345678.0f);
 BENCHMARK_CAPTURE(numberTextOf, Tiny, 1e-30f);
 
-void exactNumberText(benchmark::State& state) {
-  const Figure value = 22.5f;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(value);
-    std::string text = console::exactNumberText(value);
-    benchmark::DoNotOptimize(text);
-  }
-}
-BENCHMARK(exactNumberText);
-
 void drawEntryFrame(Screen& screen) {
   screen.fillBox({140, 75}, {500, 270}, 7);
   screen.fillBox({135, 70}, {495, 265}, 11);
@@ -95,7 +85,7 @@ void entryFrameDrawnAgain(benchmark::State& state) {
 }
 BENCHMARK(entryFrameDrawnAgain);
 
-// Boxes that differ each time (a repeated drawing costs nothing at all).
+// Boxes that differ each time.
 void fillBoxOverItsOwnColour(benchmark::State& state) {
   Screen screen;
   screen.fillBox({0, 0}, {639, 399}, 11);

@@ -20,13 +20,11 @@ add_custom_command(OUTPUT ${web_generated}/glyph_tables.cpp
   COMMAND ${KELVORA_HOST_TOOLS}/kelvora_glyph_table ${web_generated}/glyph_tables.cpp
   DEPENDS ${KELVORA_HOST_TOOLS}/kelvora_glyph_table VERBATIM)
 
-# CP932 from the tables instead of iconv; no read-only program text to find
-# in WebAssembly's memory.
+# CP932 from the tables instead of iconv.
 get_target_property(console_web_sources kelvora_console SOURCES)
-list(REMOVE_ITEM console_web_sources ${kelvora_src}/console/cp932.cpp ${kelvora_src}/console/program_text.cpp)
+list(REMOVE_ITEM console_web_sources ${kelvora_src}/console/cp932.cpp)
 set_property(TARGET kelvora_console PROPERTY SOURCES ${console_web_sources}
-  ${kelvora_src}/console/web/cp932.cpp ${kelvora_src}/console/web/cp932_tables.h ${web_generated}/cp932_tables.cpp
-  ${kelvora_src}/console/web/program_text.cpp)
+  ${kelvora_src}/console/web/cp932.cpp ${kelvora_src}/console/web/cp932_tables.h ${web_generated}/cp932_tables.cpp)
 kelvora_check_includes(kelvora_console console console/web)
 
 # The renderer with the glyphs compiled in instead of read with FreeType.

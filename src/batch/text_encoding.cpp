@@ -1,39 +1,49 @@
 #include "batch/text_encoding.h"
 
+#include <algorithm>
+
 #include "console/cp932.h"
+#include "console/utf8.h"
 
 namespace kelvora::batch {
 
-// Overlong forms, surrogates and code points above U+10FFFF are refused by
-// narrowing the range of the byte after the lead byte.
+// Read by the program's one strict UTF-8 decoder. A character cut off at
+// the end of a piece is held until the next piece finishes it.
 void Utf8Validator::feed(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (!valid_) return;
-    const auto b = static_cast<unsigned char>(c);
-    if (pending_ > 0) {
-      if (b < lowest_ || b > highest_) {
-        valid_ = false;
-        return;
-      }
-      --pending_;
-      lowest_ = 0x80;
-      highest_ = 0xBF;
-      continue;
-    }
-    if (b < 0x80) continue;
-    if (b >= 0xC2 && b <= 0xDF) {
-      pending_ = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      pending_ = 2;
-      if (b == 0xE0) lowest_ = 0xA0;
-      if (b == 0xED) highest_ = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      pending_ = 3;
-      if (b == 0xF0) lowest_ = 0x90;
-      if (b == 0xF4) highest_ = 0x8F;
-    } else {
+  if (!valid_) return;
+  size_t at = 0;
+  if (heldLength_ > 0) {
+    // The held start and as many of this piece's bytes as a character can
+    // still take (a held start is at least one byte of four).
+    std::array<char, 8> joined{};
+    const size_t added = std::min(bytes.size(), held_.size() - 1);
+    std::copy_n(held_.begin(), heldLength_, joined.begin());
+    std::copy_n(bytes.begin(), added, joined.begin() + static_cast<std::ptrdiff_t>(heldLength_));
+    const console::Utf8Piece piece = console::firstUtf8(std::string_view(joined.data(), heldLength_ + added));
+    if (piece.kind == console::Utf8Piece::Kind::Broken) {
       valid_ = false;
+      return;
     }
+    if (piece.kind == console::Utf8Piece::Kind::CutShort) {
+      std::copy_n(joined.begin(), piece.length, held_.begin());
+      heldLength_ = piece.length;
+      return;
+    }
+    at = piece.length - heldLength_;
+    heldLength_ = 0;
+  }
+  while (at < bytes.size()) {
+    const console::Utf8Piece piece = console::firstUtf8(bytes.substr(at));
+    if (piece.kind == console::Utf8Piece::Kind::Broken) {
+      valid_ = false;
+      return;
+    }
+    if (piece.kind == console::Utf8Piece::Kind::CutShort) {
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), piece.length, held_.begin());
+      heldLength_ = piece.length;
+      return;
+    }
+    at += piece.length;
   }
 }
 

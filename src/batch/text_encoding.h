@@ -2,6 +2,7 @@
 // Japanese spreadsheets save it) when the file is not valid UTF-8.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -17,13 +18,13 @@ class Utf8Validator {
  public:
   void feed(std::string_view bytes);
   // True when every piece so far was valid and no sequence is left open.
-  bool valid() const { return valid_ && pending_ == 0; }
+  bool valid() const { return valid_ && heldLength_ == 0; }
 
  private:
   bool valid_ = true;
-  int pending_ = 0;             // continuation bytes still due
-  unsigned char lowest_ = 0x80;  // range of the next continuation byte
-  unsigned char highest_ = 0xBF;
+  // The start of a character cut off at the end of the last piece.
+  std::array<char, 4> held_{};
+  size_t heldLength_ = 0;
 };
 
 // The CP932 bytes as UTF-8; nothing when a byte sequence has no character.

@@ -1,7 +1,6 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "console/line_editor.h"
 #include "console/number_parse.h"
@@ -17,12 +16,10 @@ constexpr const char* kFatalKeyPrompt = "何かキーを押してください";
 
 }  // namespace
 
-Console::Console(Platform& platform) : platform_(platform), tones_(platform) {
-  readsOnlyAtEnd_ = platform.readsScreenOnlyAtEnd();
-  screen_.setDeferred(readsOnlyAtEnd_);
-}
+Console::Console(Platform& platform) : platform_(platform), tones_(platform) {}
 
-void Console::presentChanged() {
+void Console::present() {
+  if (screen_.version() == presented_) return;
   platform_.present(screen_);
   presented_ = screen_.version();
 }
@@ -74,29 +71,10 @@ Figure Console::readNumber(std::string_view prompt) {
       screen_.moveCursor(start.row, std::min(Screen::kCols, start.col + (done ? 0 : editor.cursorColumn())));
     };
     screen_.setCursorVisible(true);
-    if (readsOnlyAtEnd_) {
-      // Nobody sees the line while it is typed: it is shown once, as the
-      // echo key by key leaves it (the text, then blanks as far as the
-      // widest line shown), also when the keys stop halfway.
-      int widest = 0;
-      try {
-        while (!done) {
-          done = editor.feed(readEditingKey());
-          widest = std::max(widest, editor.width());
-        }
-      } catch (...) {
-        shownWidth = widest;
-        echo();
-        throw;
-      }
-      shownWidth = widest;
+    while (!done) {
+      done = editor.feed(readEditingKey());
       echo();
-    } else {
-      while (!done) {
-        done = editor.feed(readEditingKey());
-        echo();
-        shownWidth = editor.width();
-      }
+      shownWidth = editor.width();
     }
     screen_.setCursorVisible(false);
     screen_.endLine();
@@ -140,34 +118,10 @@ void Console::fatalStop(std::string_view message) {
 }
 
 void Console::finish() {
-  tones_.drain();
+  tones_.drain([this] { present(); });
   screen_.clearPlane();
   screen_.setCursorVisible(true);
   present();
-}
-
-std::string formatDate(const Date& date) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return buffer;
-}
-
-std::optional<Date> parseDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  auto field = [&](size_t from, size_t length) {
-    int value = 0;
-    for (size_t i = from; i < from + length; ++i) {
-      if (text[i] < '0' || text[i] > '9') return -1;
-      value = value * 10 + (text[i] - '0');
-    }
-    return value;
-  };
-  const Date date{field(0, 4), field(5, 2), field(8, 2)};
-  if (date.year < 0 || date.month < 1 || date.month > 12 || date.day < 1) return std::nullopt;
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
-  if (date.day > (date.month == 2 && !leap ? 28 : kDays[date.month - 1])) return std::nullopt;
-  return date;
 }
 
 }  // namespace kelvora::console

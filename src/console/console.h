@@ -2,7 +2,6 @@
 // the number reader, tones, the date, and the fatal stop.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,18 +59,13 @@ class Console {
 
  private:
   // Shows the screen when it changed since it was last shown.
-  void present() {
-    if (!readsOnlyAtEnd_ && screen_.version() != presented_) presentChanged();
-  }
-  void presentChanged();
+  void present();
   Key readEditingKey();
 
   Platform& platform_;
   Screen screen_;
   ToneQueue tones_;
   std::uint64_t presented_ = ~std::uint64_t{0};
-  // The platform looks at the screen only when the run has ended.
-  bool readsOnlyAtEnd_ = false;
   bool polledIdle_ = false;  // the last pollKey found no key
 };
 
@@ -89,9 +83,5 @@ class SignalHold {
  private:
   Console& con_;
 };
-
-std::string formatDate(const Date& date);
-// YYYY-MM-DD, a real day of the calendar; nullopt for anything else.
-std::optional<Date> parseDate(std::string_view text);
 
 }  // namespace kelvora::console

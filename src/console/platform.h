@@ -6,21 +6,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/date.h"
 #include "console/key.h"
 #include "console/screen.h"
 
 namespace kelvora::console {
 
 using Nanos = std::chrono::nanoseconds;
-
-struct Date {
-  int year = 1996;
-  int month = 1;
-  int day = 1;
-};
-
-// Today by the machine's clock and time zone.
-Date localDate();
 
 // Thrown by a front end when its input has ended: the terminal hung up or
 // the window went, or (keyStreamRanOut) the headless key stream ran out.
@@ -49,7 +41,10 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Show the model as it stands now.
+  // Show the model as it stands now. The console presents before every wait
+  // (for a tone's end, for a key), so whatever the run has drawn is seen
+  // while it waits; a front end that shows the screen only at the end reads
+  // it in runEnded instead.
   virtual void present(const Screen& screen) = 0;
   // Wait at most timeoutMs (negative: without limit) for the next key;
   // Key::none() when none came.
@@ -58,17 +53,13 @@ class Platform {
   virtual void startTone(int hertz, int ticks) = 0;
   // A steady clock.
   virtual Nanos now() = 0;
-  // Keys typed meanwhile stay waiting for readKey.
+  // Waits until then; keys typed meanwhile stay waiting for readKey.
   virtual void sleepUntil(Nanos time) = 0;
   virtual Date today() = 0;
   // While held, a signal that would end the run does not end it yet: it
   // takes effect at the first wait after the hold is let go. Front ends
   // without such signals ignore it.
   virtual void holdSignals(bool /*hold*/) {}
-  // A front end that shows nothing while the run goes and reads the screen
-  // only at its end (runEnded): the screen may then keep its drawing for
-  // later.
-  virtual bool readsScreenOnlyAtEnd() const { return false; }
 
   // The run is over, with the model as it was left. cameToItsEnd: the
   // program ended by itself (the farewell or a fatal stop) rather than being

@@ -1,5 +1,7 @@
-// One tone at a time: a tone asked for while another still sounds waits for
-// its end, then starts, and the call returns while it sounds.
+// One tone at a time, and the run's only sense of time: a tone asked for
+// while another still sounds waits for its end, then starts, and the call
+// returns while it sounds. Before any wait the caller's beforeWait runs (the
+// console shows the screen), so what was drawn is seen while the tone plays.
 #pragma once
 
 #include "console/platform.h"
@@ -13,24 +15,35 @@ class ToneQueue {
  public:
   explicit ToneQueue(Platform& platform) : platform_(platform) {}
 
-  // beforeWait runs only when the call has to wait for an earlier tone.
   template <typename BeforeWait>
   void play(int hertz, int ticks, BeforeWait beforeWait) {
-    Nanos start = platform_.now();
-    if (start < busyUntil_) {
-      beforeWait();
-      platform_.sleepUntil(busyUntil_);
-      start = busyUntil_;
-    }
+    const Nanos start = waitForTheLast(beforeWait);
     platform_.startTone(hertz, ticks);
     busyUntil_ = start + ticksToNanos(ticks);
   }
 
   // Waits until the last tone has ended.
-  void drain();
+  template <typename BeforeWait>
+  void drain(BeforeWait beforeWait) {
+    waitForTheLast(beforeWait);
+  }
+  void drain() {
+    drain([] {});
+  }
+
   Nanos busyUntil() const { return busyUntil_; }
 
  private:
+  // Returns when the last tone has ended: its end, or now if it had already.
+  template <typename BeforeWait>
+  Nanos waitForTheLast(BeforeWait beforeWait) {
+    const Nanos now = platform_.now();
+    if (now >= busyUntil_) return now;
+    beforeWait();
+    platform_.sleepUntil(busyUntil_);
+    return busyUntil_;
+  }
+
   Platform& platform_;
   Nanos busyUntil_{0};
 };

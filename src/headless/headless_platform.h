@@ -22,8 +22,8 @@ class HeadlessPlatform : public console::Platform {
   HeadlessPlatform(const HeadlessPlatform&) = delete;
   HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
+  // Nothing is shown while the run goes: the screen is read once, at the end.
   void present(const console::Screen&) override {}
-  bool readsScreenOnlyAtEnd() const override { return true; }
   // Throws InputEnded once the input has ended and no key is left.
   console::Key readKey(int timeoutMs) override;
   void startTone(int hertz, int ticks) override;

@@ -1,33 +1,11 @@
 #include "headless/key_decoder.h"
 
+#include "console/utf8.h"
+
 namespace kelvora::headless {
 namespace {
 
 using console::Key;
-
-constexpr char32_t kReplacement = U'\uFFFD';
-
-// What a byte may start: the length of its sequence and the range its second
-// byte must lie in. These ranges leave out the overlong forms (C0, C1, E0 80
-// to 9F, F0 80 to 8F), the surrogates (ED A0 to BF) and everything above
-// U+10FFFF (F4 90 and up, F5 to FF); a length of 1 means it starts nothing.
-struct Lead {
-  size_t length;
-  unsigned char low;
-  unsigned char high;
-  unsigned char bits;
-};
-
-Lead leadOf(unsigned char b) {
-  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF, 0x1F};
-  if (b == 0xE0) return {3, 0xA0, 0xBF, 0x0F};
-  if (b == 0xED) return {3, 0x80, 0x9F, 0x0F};
-  if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF, 0x0F};
-  if (b == 0xF0) return {4, 0x90, 0xBF, 0x07};
-  if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF, 0x07};
-  if (b == 0xF4) return {4, 0x80, 0x8F, 0x07};
-  return {1, 0, 0, 0};
-}
 
 bool inRange(unsigned char b, unsigned char low, unsigned char high) { return b >= low && b <= high; }
 
@@ -55,7 +33,7 @@ void KeyDecoder::feed(std::string_view bytes) {
   pending_.append(bytes);
 }
 
-Key KeyDecoder::decode(bool atEnd) {
+Key KeyDecoder::next(bool atEnd) {
   for (;;) {
     const std::string_view s = rest();
     if (s.empty()) return Key::none();
@@ -119,24 +97,11 @@ Key KeyDecoder::decode(bool atEnd) {
       return Key::character(lead);
     }
 
-    const Lead form = leadOf(lead);
-    char32_t ch = lead & form.bits;
-    size_t take = 1;
-    while (take < form.length) {
-      if (take >= s.size()) {
-        if (!atEnd) return Key::none();
-        break;
-      }
-      const auto b = static_cast<unsigned char>(s[take]);
-      ++examined_;
-      const bool fits = take == 1 ? inRange(b, form.low, form.high) : inRange(b, 0x80, 0xBF);
-      // The byte that broke the sequence starts the next key.
-      if (!fits) break;
-      ch = (ch << 6) | (b & 0x3F);
-      ++take;
-    }
-    consume(take);
-    return Key::character(take == form.length && form.length > 1 ? ch : kReplacement);
+    const console::Utf8Piece piece = console::firstUtf8(s);
+    examined_ += piece.length - 1;
+    if (piece.kind == console::Utf8Piece::Kind::CutShort && !atEnd) return Key::none();
+    consume(piece.length);
+    return Key::character(piece.ch);
   }
 }
 

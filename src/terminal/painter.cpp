@@ -226,31 +226,29 @@ void Painter::paint(const Screen& model) {
     if (caps_.clear != nullptr) out += caps_.clear;
     cursorKnown_ = false;
   }
-  // Rows whose cells are as last painted, over a plane that did not change
-  // since, show what they showed.
-  const bool planeSame = known_ && model.planeVersion() == lastPlaneVersion_;
-  lastPlaneVersion_ = model.planeVersion();
   std::array<CellLook, kCols> looks;
-  std::array<CellPlane, kCols> planes;
   Row cells;
   for (int row = 1; row <= kRows; ++row) {
     const auto first = static_cast<size_t>((row - 1) * kCols);
-    bool cellsSame = known_;
-    for (int col = 1; col <= kCols; ++col) {
-      const console::Cell& now = model.cell(row, col);
-      console::Cell& last = lastCells_[first + static_cast<size_t>(col - 1)];
-      if (now.ch != last.ch || now.colour != last.colour || now.kind != last.kind) {
-        cellsSame = false;
-        last = now;
-      }
-    }
+    // A row whose cells and plane did not change since the last paint shows
+    // what it showed; the plane under a row is counted again only when it
+    // changed.
+    std::uint64_t& rowVersion = lastRowVersions_[static_cast<size_t>(row - 1)];
+    std::uint64_t& planeVersion = lastPlaneVersions_[static_cast<size_t>(row - 1)];
+    const bool cellsSame = known_ && model.rowVersion(row) == rowVersion;
+    const bool planeSame = known_ && model.planeVersion(row) == planeVersion;
     if (cellsSame && planeSame) continue;
-    for (int col = 1; col <= kCols; ++col) {
-      looks[static_cast<size_t>(col - 1)] = model.look(row, col);
-      planes[static_cast<size_t>(col - 1)] = model.cellPlane(row, col);
+    rowVersion = model.rowVersion(row);
+    for (int col = 1; col <= kCols; ++col) looks[static_cast<size_t>(col - 1)] = model.look(row, col);
+    const auto lastPlanes = lastPlanes_.begin() + static_cast<std::ptrdiff_t>(first);
+    std::array<CellPlane, kCols> planes;
+    if (planeSame) {
+      std::copy(lastPlanes, lastPlanes + kCols, planes.begin());
+    } else {
+      for (int col = 1; col <= kCols; ++col) planes[static_cast<size_t>(col - 1)] = model.cellPlane(row, col);
+      planeVersion = model.planeVersion(row);
     }
     const auto lastLooks = lastLooks_.begin() + static_cast<std::ptrdiff_t>(first);
-    const auto lastPlanes = lastPlanes_.begin() + static_cast<std::ptrdiff_t>(first);
     if (known_ && std::equal(looks.begin(), looks.end(), lastLooks) &&
         std::equal(planes.begin(), planes.end(), lastPlanes)) {
       continue;

@@ -81,10 +81,10 @@ class Painter {
   // The model's looks and plane as last painted, row by row.
   std::array<console::CellLook, kRows * kCols> lastLooks_{};
   std::array<console::CellPlane, kRows * kCols> lastPlanes_{};
-  // The model's cells and plane version at the last paint, to skip rows
-  // that cannot have changed without looking at their looks.
-  std::array<console::Cell, kRows * kCols> lastCells_{};
-  std::uint64_t lastPlaneVersion_ = 0;
+  // The versions of the model's rows and of the plane under them at the
+  // last paint, to skip rows that cannot have changed.
+  std::array<std::uint64_t, kRows> lastRowVersions_{};
+  std::array<std::uint64_t, kRows> lastPlaneVersions_{};
   console::TextPos cursor_{1, 1};
   bool cursorVisible_ = false;
   // The terminal's cursor and pen as the bytes sent so far leave them;

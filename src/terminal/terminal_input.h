@@ -24,11 +24,10 @@ class TerminalInput {
   // limit); nullopt when none came in time. Throws console::InputEnded when
   // the terminal has hung up, console::Interrupted on INT, TERM or HUP.
   std::optional<Event> next(int timeoutMs);
-  // Whether a whole key has been typed that next() would give at once,
-  // looking at the bytes waiting without any wait.
-  bool keyWaiting();
 
  private:
+  // A stop request, a resize or a whole key, taken without a wait.
+  std::optional<Event> atHand();
   // Takes the bytes a read gives; false when there were none.
   bool takeBytes();
   // Reads what comes within ms (negative: without limit); false when
@@ -36,12 +35,10 @@ class TerminalInput {
   bool readSome(const realtime::SignalsBlocked& blocked, int ms);
 
   headless::KeyDecoder decoder_;
-  // A key decoded by keyWaiting, given by next() before any other.
-  console::Key ahead_ = console::Key::none();
-  // Bytes were taken that may leave a sequence unfinished (a lone Escape
-  // stays one once nothing follows within the escape delay).
-  bool unfinished_ = false;
-  console::Nanos unfinishedSince_{0};
+  // When the latest bytes came: a key they leave unfinished (a lone Escape,
+  // or the start of a sequence) is taken as far as it goes once nothing has
+  // followed for the escape delay.
+  console::Nanos lastBytesAt_{0};
 };
 
 }  // namespace kelvora::terminal

@@ -12,10 +12,6 @@ namespace {
 
 using console::Screen;
 
-// The run goes ahead of the real time by at most about this much: the tones
-// queued meanwhile are what a run cut short still sounds before it ends.
-constexpr auto kMostAhead = std::chrono::milliseconds(500);
-
 // The first piece of the platform to be built: nothing is touched without a
 // terminal, and the tone sink opens with stderr already aside.
 std::optional<console::Date> checkedDate(const TerminalOptions& options) {
@@ -45,34 +41,13 @@ bool TerminalPlatform::fits() const {
   return size_.rows >= Screen::kRows && size_.cols >= Screen::kCols;
 }
 
-// Only what shows counts: a model written over with the same text sends
-// nothing.
+// Painted at once, keys typed ahead or not: the console presents before
+// every wait, so each screen stands while its tones play. Only what shows
+// differently is sent.
 void TerminalPlatform::present(const Screen& model) {
   lastModel_ = &model;
-  putOff_ = false;
   while (!fits()) waitUntilItFits();
-  if (keyTypedByNow()) {
-    putOff_ = true;
-    return;
-  }
   painter_.paint(model);
-}
-
-void TerminalPlatform::catchUp() {
-  if (due_ > realtime::RealClock::now()) realtime::RealClock::sleepUntil(due_);
-}
-
-bool TerminalPlatform::keyTypedByNow() {
-  if (input_.keyWaiting()) return true;
-  if (due_ <= realtime::RealClock::now()) return false;
-  catchUp();
-  return input_.keyWaiting();
-}
-
-void TerminalPlatform::paintPutOff() {
-  if (!putOff_) return;
-  putOff_ = false;
-  present(*lastModel_);
 }
 
 void TerminalPlatform::repaint() {
@@ -84,7 +59,6 @@ void TerminalPlatform::waitUntilItFits() {
   char message[96];
   std::snprintf(message, sizeof message, "Kelvora needs an 80x25 terminal (this one is %dx%d)",
                 size_.cols, size_.rows);
-  catchUp();
   painter_.showMessage(message, size_.cols);
   // Keys typed at a screen that cannot be seen are dropped.
   for (;;) {
@@ -116,12 +90,6 @@ bool TerminalPlatform::handled(const TerminalInput::Event& event) {
 console::Key TerminalPlatform::readKey(int timeoutMs) {
   const console::Nanos deadline = now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   for (;;) {
-    // Whenever the wait below could wait, the screen is shown first.
-    const bool typed = keyTypedByNow();
-    if (putOff_ && !typed) {
-      putOff_ = false;
-      painter_.paint(*lastModel_);
-    }
     const int left = timeoutMs < 0 ? -1 : realtime::RealClock::msUntil(deadline);
     const std::optional<TerminalInput::Event> event = input_.next(left);
     if (!event) return console::Key::none();
@@ -129,17 +97,10 @@ console::Key TerminalPlatform::readKey(int timeoutMs) {
   }
 }
 
-console::Nanos TerminalPlatform::now() { return std::max(realtime::RealClock::now(), due_); }
+console::Nanos TerminalPlatform::now() { return realtime::RealClock::now(); }
 
-// Keys typed meanwhile wait in the terminal's input queue. The wait itself
-// is put off (see due_); a signal that came already is taken here as the
-// wait would take it.
-void TerminalPlatform::sleepUntil(console::Nanos time) {
-  paintPutOff();
-  realtime::throwIfSignalled();
-  due_ = std::max(due_, time);
-  if (due_ - realtime::RealClock::now() > kMostAhead) catchUp();
-}
+// Keys typed meanwhile wait in the terminal's input queue.
+void TerminalPlatform::sleepUntil(console::Nanos time) { realtime::RealClock::sleepUntil(time); }
 
 console::Date TerminalPlatform::today() { return realtime::todayOr(date_); }
 
@@ -149,11 +110,6 @@ void TerminalPlatform::holdSignals(bool hold) { realtime::holdSignals(hold); }
 // each row where it stood (the farewell at row 12, column 25), on an
 // otherwise blank screen, with the shell's prompt below it.
 void TerminalPlatform::runEnded(const Screen& /*last*/, bool cameToItsEnd) {
-  if (cameToItsEnd) catchUp();
-  if (putOff_) {
-    putOff_ = false;
-    painter_.paint(*lastModel_);
-  }
   const std::vector<std::string> rows = painter_.shownRows();
   const bool reprint = cameToItsEnd && session_.usesAlternateScreen();
   std::string text = reprint && session_.caps().clear != nullptr ? session_.caps().clear : "";

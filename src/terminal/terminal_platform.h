@@ -62,14 +62,6 @@ class TerminalPlatform final : public console::Platform {
   // Handles a terminal event; true when it was one.
   bool handled(const TerminalInput::Event& event);
   void repaint();
-  // Paints a present put off because a key was waiting.
-  void paintPutOff();
-  // Sleeps until the time the run has reached on the tone clock.
-  void catchUp();
-  // A key typed by the time the run has reached: one typed already is
-  // there then too; else the wait is taken first and the input looked at
-  // again.
-  bool keyTypedByNow();
 
   std::optional<console::Date> date_;
   StderrAside stderrAside_;
@@ -80,14 +72,6 @@ class TerminalPlatform final : public console::Platform {
   TerminalInput input_;
   TerminalSize size_;
   const console::Screen* lastModel_ = nullptr;
-  // A present with a key already typed is put off: that key changes the
-  // screen before anyone could see it. It is painted before any wait.
-  bool putOff_ = false;
-  // The time the run has reached, ahead of the real time while a wait for a
-  // tone's end has been put off. Such a wait shows nothing by itself (the
-  // sink queues each tone right behind the one before), so it is taken only
-  // before a paint or a look for a key not typed yet.
-  console::Nanos due_{0};
 };
 
 }  // namespace kelvora::terminal

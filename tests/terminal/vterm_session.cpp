@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -112,8 +113,19 @@ VtermSession::Pumped VtermSession::pump(int ms) {
     return Pumped::Closed;
   }
   output_.append(buffer, static_cast<size_t>(n));
-  vterm_input_write(vt_, buffer, static_cast<size_t>(n));
-  vterm_screen_flush_damage(screen_);
+  const std::string_view bytes(buffer, static_cast<size_t>(n));
+  if (options_.watch) {
+    for (size_t from = 0; from < bytes.size();) {
+      const size_t to = std::min(bytes.find('\x1b', from + 1), bytes.size());
+      vterm_input_write(vt_, bytes.data() + from, to - from);
+      vterm_screen_flush_damage(screen_);
+      options_.watch(*this);
+      from = to;
+    }
+  } else {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(screen_);
+  }
   sendReplies();
   return Pumped::Data;
 }

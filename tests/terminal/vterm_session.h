@@ -21,6 +21,8 @@
 
 namespace kelvora::test {
 
+class VtermSession;
+
 using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds kPatience = 5s;
@@ -37,6 +39,10 @@ struct SessionOptions {
   std::function<std::string(std::string_view)> replyFilter;
   // Runs in the working directory before the program starts.
   std::function<void(const std::filesystem::path&)> prepare;
+  // Looks at the terminal after each piece of the program's output: the
+  // output is taken apart before every escape sequence, so a screen
+  // painted and painted over in one read is still seen.
+  std::function<void(const VtermSession&)> watch;
 };
 
 class VtermSession {

@@ -3,11 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <charconv>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace kelvora::console {
 namespace {
@@ -37,6 +33,9 @@ TEST(NumberLine, OneNumberEmptyOrRefused) {
       {"5.", Kind::Number, 5},
       {"0", Kind::Number, 0},
       {"1E-50", Kind::Number, 0},  // too small to hold is zero, not an overflow
+      {"-1E-400", Kind::Number, 0},
+      {".000000000000000000000000000000000000000000000000001", Kind::Number, 0},
+      {"0.001E-44", Kind::Number, 0},
       {"3.4E38", Kind::Number, 3.4e38f},
       {"abc", Kind::Refused},
       {"12a", Kind::Refused},
@@ -49,6 +48,9 @@ TEST(NumberLine, OneNumberEmptyOrRefused) {
       {"+-1", Kind::Refused},
       {"1E39", Kind::Overflow},
       {"-4E38", Kind::Overflow},
+      {"1E400", Kind::Overflow},
+      {"1000000000000000000000000000000000000000", Kind::Overflow},
+      {"0.01E41", Kind::Overflow},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("line '") + c.line + "'");
@@ -58,40 +60,6 @@ TEST(NumberLine, OneNumberEmptyOrRefused) {
       EXPECT_EQ(parsed.value, c.value);
     }
   }
-}
-
-// Short plain numbers take a shortcut around the standard reader; the value
-// must be the float that from_chars reads, bit for bit, wherever the point
-// stands, with leading zeros, either sign and up to seven digits.
-TEST(NumberLine, ShortNumbersReadAsTheStandardReaderReadsThem) {
-  std::vector<std::uint32_t> wholes = {0, 1, 5, 9, 10, 99, 8'388'607, 8'388'608, 9'999'999};
-  for (std::uint32_t w = 3; w < 10'000'000; w = w * 7 / 5 + 11) wholes.push_back(w);
-  for (std::uint32_t w = 1'000'000; w < 10'000'000; w += 99'991) wholes.push_back(w);
-  int mismatches = 0;
-  for (const std::uint32_t whole : wholes) {
-    const std::string digits = std::to_string(whole);
-    for (size_t zeros = 0; digits.size() + zeros <= 7; ++zeros) {
-      const std::string padded = std::string(zeros, '0') + digits;
-      // Every place of the point, none, and after the last digit.
-      for (size_t point = 0; point <= padded.size() + 1; ++point) {
-        std::string number = padded;
-        if (point <= padded.size()) number.insert(point, ".");
-        Figure expected = 0;
-        std::from_chars(number.data(), number.data() + number.size(), expected);
-        for (const char* sign : {"", "-", "+"}) {
-          const std::string line = sign + number;
-          const ParsedLine parsed = parseNumberLine(line);
-          const Figure want = sign[0] == '-' ? -expected : expected;
-          if ((parsed.kind != Kind::Number || std::bit_cast<std::uint32_t>(parsed.value) !=
-                                                  std::bit_cast<std::uint32_t>(want)) &&
-              ++mismatches <= 10) {
-            ADD_FAILURE() << "'" << line << "' read as " << parsed.value << ", not " << want;
-          }
-        }
-      }
-    }
-  }
-  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

@@ -289,55 +289,5 @@ TEST(ConsoleServices, FatalStopShowsTheMessageDropsTypedAheadKeysAndWaitsForOne)
   EXPECT_EQ(platform.now(), Nanos(2s));
 }
 
-// A platform that looks at the screen only when the run has ended, as the
-// headless mode does: the line is echoed once instead of key by key.
-class EndOnlyPlatform : public FakePlatform {
- public:
-  bool readsScreenOnlyAtEnd() const override { return true; }
-};
-
-// The line echoed once leaves every cell and the cursor as the echo key by
-// key does: over old text and two-column characters on the row, after
-// deletions, cursor moves and a line that stops before its Return.
-TEST(NumberReader, EchoedOnceShowsWhatTheEchoKeyByKeyShows) {
-  const char* scripts[] = {
-      "12\n",          "1234\x7f\x7f\n", "１２３\x7f\n", "12\x1b[D\x1b[D\x7f" "9\n", "\x1b[D\x1b[C" "5\n",
-      "123456\x7f\x7f\x7f\x7f", "ｱいう\x1b[D\x1b[D\x1b[3~", "99999999999999999999999999999999999999999999\n",
-      "", "7\x7f\x7f\x7f\n"};
-  for (const char* script : scripts) {
-    SCOPED_TRACE(std::string("typed '") + script + "'");
-    FakePlatform keyByKey;
-    EndOnlyPlatform once;
-    keyByKey.type(script);
-    once.type(script);
-    Console seen(keyByKey);
-    Console unseen(once);
-    for (Console* console : {&seen, &unseen}) {
-      // Old text on the row, a two-column character where the line ends.
-      console->moveCursor(5, 1);
-      console->setColour(3);
-      console->printText("出走頭数は                ＡＢＣＤＥＦＧＨＩＪＫＬ");
-      console->moveCursor(5, 1);
-      console->setColour(6);
-      try {
-        console->readNumber("出走頭数は");
-      } catch (const InputEnded&) {
-      }
-    }
-    const Screen& a = seen.screen();
-    const Screen& b = unseen.screen();
-    for (int row = 1; row <= Screen::kRows; ++row) {
-      for (int col = 1; col <= Screen::kCols; ++col) {
-        const Cell& x = a.cell(row, col);
-        const Cell& y = b.cell(row, col);
-        ASSERT_TRUE(x.ch == y.ch && x.colour == y.colour && x.kind == y.kind)
-            << "cell " << row << "," << col << ": " << a.rowText(row) << " | " << b.rowText(row);
-      }
-    }
-    EXPECT_EQ(a.cursor().row, b.cursor().row);
-    EXPECT_EQ(a.cursor().col, b.cursor().col);
-  }
-}
-
 }  // namespace
 }  // namespace kelvora::console

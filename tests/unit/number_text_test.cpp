@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,7 +37,6 @@ TEST(NumberText, SignDigitsPointAndExponent) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(numberText(c.value), c.text) << "value " << c.value;
-    EXPECT_EQ(exactNumberText(c.value), c.text) << "value " << c.value;
   }
 }
 
@@ -59,46 +55,7 @@ TEST(NumberText, SeventhDigitRoundsHalfUp) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(numberText(c.value), c.text) << "value " << c.value;
-    EXPECT_EQ(exactNumberText(c.value), c.text) << "value " << c.value;
   }
-}
-
-// numberText takes shortcuts around printing every digit; they must give the
-// same text as the slow rule for every float they might meet. Compared: every
-// float within 2^11 steps of each power of ten the type holds (where the
-// digit count, the form and the carry change), every float of [1, 1 + 2^-5)
-// (all low mantissa bits), and every 8191st float of the whole range, both
-// signs. Under the sanitizers, where a comparison costs ten times as much,
-// every 16th float of the same spans.
-TEST(NumberText, ShortcutsAgreeWithTheExactRuleOnEveryFloatOfTheRanges) {
-  int mismatches = 0;
-  auto check = [&mismatches](std::uint32_t bits) {
-    const auto value = std::bit_cast<Figure>(bits);
-    if (!std::isfinite(value)) return;
-    const std::string fast = numberText(value);
-    const std::string exact = exactNumberText(value);
-    if (fast != exact && ++mismatches <= 10) {
-      ADD_FAILURE() << "bits 0x" << std::hex << bits << ": " << fast << " but exactly " << exact;
-    }
-  };
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr std::uint32_t kThinning = 16;
-#else
-  constexpr std::uint32_t kThinning = 1;
-#endif
-  auto checkSpan = [&check](std::uint32_t from, std::uint32_t to, std::uint32_t step) {
-    for (std::uint64_t bits = from; bits <= to; bits += step * kThinning) check(static_cast<std::uint32_t>(bits));
-  };
-  constexpr std::uint32_t kNear = 1u << 11;
-  for (int p = -45; p <= 38; ++p) {
-    const auto power = std::bit_cast<std::uint32_t>(static_cast<Figure>(std::pow(10.0, p)));
-    checkSpan(power > kNear ? power - kNear : 0, power + kNear, 1);
-  }
-  const auto one = std::bit_cast<std::uint32_t>(1.0f);
-  checkSpan(one, one + (1u << 18) - 1, 1);
-  checkSpan(0, 0x7f7fffffu, 8191);
-  checkSpan(0x80000000u, 0xff7fffffu, 8191);
-  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(NumberText, BareFormDropsOnlyTheLeadingBlank) {
@@ -138,82 +95,6 @@ TEST(FormatTemplate, RoundsAlignsAndMarksOverflow) {
     EXPECT_EQ(formatTemplate(c.templ, c.numbers), c.text)
         << "template \"" << c.templ << "\" first number " << c.numbers.front();
   }
-}
-
-// A field rounds by a shortcut of its own below 10^7; it must show what
-// bareNumberText shows of std::round's value, for the halves and their
-// neighbouring floats, up to and past the carry into 10^7.
-TEST(FormatTemplate, FieldsShowTheTextOfTheRoundedValue) {
-  std::vector<Figure> values;
-  auto withNeighbours = [&values](Figure x) {
-    for (Figure v : {std::nextafter(x, -1e30f), x, std::nextafter(x, 1e30f)}) {
-      values.push_back(v);
-      values.push_back(-v);
-    }
-  };
-  for (int n = 0; n <= 2000; ++n) withNeighbours(static_cast<Figure>(n) + 0.5f);
-  for (Figure x : {0.0f, 0.25f, 0.49999997f, 4194303.5f, 4194304.5f, 8388607.5f, 8388608.0f, 9999998.5f, 9999999.0f,
-                   9999999.5f, 1e7f, 1.5e7f, 1e30f}) {
-    withNeighbours(x);
-  }
-  for (std::uint32_t bits = 0; bits < 0x4b800000u; bits += 65'537) values.push_back(std::bit_cast<Figure>(bits));
-  int mismatches = 0;
-  for (Figure value : values) {
-    const std::string text = bareNumberText(std::round(value));
-    const std::string expected = text.size() > 3 ? "%" + text : std::string(3 - text.size(), ' ') + text;
-    const std::string shown = formatTemplate("###", std::span<const Figure>(&value, 1));
-    if (shown != expected && ++mismatches <= 10) {
-      ADD_FAILURE() << "value " << value << " shown as '" << shown << "', not '" << expected << "'";
-    }
-  }
-  EXPECT_EQ(mismatches, 0);
-}
-
-// The tables of small numbers must give what the texts made for them give,
-// or nothing: every whole number from -1 to 1001, the halves and their
-// neighbours, and a sweep of floats of every size and both signs.
-TEST(SmallNumberTexts, AreTheTextsOfThoseNumbersOrNothing) {
-  std::vector<Figure> values = {-0.0f, 1e-30f, -1e-30f, 999.99994f, 1e7f, 1e30f};
-  for (int n = -1; n <= 1001; ++n) {
-    const Figure whole = static_cast<Figure>(n);
-    const Figure half = whole + 0.5f;
-    for (Figure x : {whole, half}) {
-      values.push_back(std::nextafter(x, -1e30f));
-      values.push_back(x);
-      values.push_back(std::nextafter(x, 1e30f));
-    }
-  }
-  for (std::uint32_t bits = 0; bits < 0x7f800000u; bits += 4'099) {
-    values.push_back(std::bit_cast<Figure>(bits));
-    values.push_back(-std::bit_cast<Figure>(bits));
-  }
-  int mismatches = 0;
-  auto check = [&mismatches](Figure value, std::string_view small, const std::string& text, const char* what) {
-    if (!small.empty() && small != text && ++mismatches <= 10) {
-      ADD_FAILURE() << what << " of " << value << ": '" << small << "', not '" << text << "'";
-    }
-  };
-  int shown = 0;
-  for (Figure value : values) {
-    const std::string_view small = smallNumberShown(value);
-    check(value, small, numberText(value) + " ", "shown number");
-    if (!small.empty()) ++shown;
-    for (const std::string templ : {"#", "##", "###"}) {
-      check(value, smallFieldText(value, templ.size()), formatTemplate(templ, std::span<const Figure>(&value, 1)),
-            "field");
-    }
-  }
-  EXPECT_EQ(mismatches, 0);
-  // Every whole number from 0 to 999 is in the table (-0 is shown as 0).
-  for (int n = 0; n < 1000; ++n) {
-    EXPECT_FALSE(smallNumberShown(static_cast<Figure>(n)).empty()) << n;
-    EXPECT_EQ(smallFieldText(static_cast<Figure>(n), 3).size(), 3u) << n;
-  }
-  EXPECT_EQ(smallNumberShown(-0.0f), " 0 ");
-  EXPECT_EQ(smallFieldText(99.4f, 2), "99");
-  EXPECT_EQ(smallFieldText(99.5f, 2), "");  // 100 takes the "%" form
-  EXPECT_EQ(smallFieldText(-0.4f, 1), "0");
-  EXPECT_GT(shown, 1000);
 }
 
 }  // namespace

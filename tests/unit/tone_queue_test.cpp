@@ -52,17 +52,6 @@ TEST(ToneQueueTest, TickLengths) {
   EXPECT_EQ(ticksToNanos(0).count(), 0);
 }
 
-// The short tones' lengths are worked out ahead; each must be the
-// nanosecond the formula rounds to, on both sides of where that table ends.
-TEST(ToneQueueTest, EveryTickCountTakesTheRoundedLengthExactly) {
-  std::vector<int> counts = {1000, 18'200, 1'000'000};
-  for (int ticks = -3; ticks <= 100; ++ticks) counts.push_back(ticks);
-  for (int ticks : counts) {
-    const long long rounded = std::llround(static_cast<double>(ticks) * 1e9 / 18.2);
-    EXPECT_EQ(ticksToNanos(ticks).count(), rounded) << ticks << " ticks";
-  }
-}
-
 TEST(ToneQueueTest, ThreeOneTickTonesReturnAfterTwoTicksAndTheLastEndsOneTickLater) {
   FakeClockPlatform platform;
   ToneQueue queue(platform);
