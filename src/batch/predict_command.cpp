@@ -198,8 +198,10 @@ class PredictRun {
 
   // The report over the races predicted, as kelvora report gives it.
   std::string report() const {
-    const racelog::LogContents contents = racelog::parseLog(reportLog_);
-    return report::formatReport(report::buildReport(contents), contents);
+    racelog::LogReader log(reportLog_);
+    report::ReportOutput out;
+    report::writeReport(log, out);
+    return std::move(out.text());
   }
 
   int predicted() const { return predicted_; }

@@ -16,7 +16,7 @@
 #include "batch/text_encoding.h"
 #include "fuzz_checks.h"
 #include "racelog/cp932.h"
-#include "racelog/log_reader.h"
+#include "log_contents.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ void predict(batch::AssembledRace& race) {
     check(kelvora::fuzz::validUtf8(line), "a record line is not UTF-8");
     bytes += racelog::toCp932(line) + "\r\n";
   }
-  const racelog::LogContents contents = racelog::parseLog(bytes);
+  const kelvora::test::LogContents contents = kelvora::test::readLog(bytes);
   check(contents.records.size() == 1 && contents.strayLines.empty(), "the record is not one record");
-  const racelog::LogRecord& record = contents.records.front();
+  const kelvora::test::RecordCopy& record = contents.records.front();
   check(record.readable, "the record is unreadable");
   check(record.begin == 0 && record.end == bytes.size(), "the record is not whole");
   check(record.pairs.size() == plan.pairs.size(), "the record's pairs differ from the plan");
