@@ -1,10 +1,6 @@
 #include "racelog/log_reader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include "console/number_parse.h"
 #include "racelog/cp932.h"
@@ -118,45 +114,29 @@ size_t findRaceWord(std::string_view title, size_t from, std::string_view word) 
 
 LogReader::LogReader(std::string_view bytes) : data_(bytes) {}
 
-LogReader::LogReader(int fd, size_t limit, size_t blockSize)
-    : final_(limit == 0), fd_(fd), limit_(limit), blockSize_(blockSize) {}
+LogReader::LogReader(int fd, size_t limit, size_t blockSize) : final_(limit == 0), file_(std::in_place, fd, limit, blockSize) {}
 
 void LogReader::seek(const Place& place) {
   line_ = place.line;
   records_ = place.records;
-  if (fd_ < 0 || (place.offset >= base_ && place.offset <= base_ + data_.size())) {
+  if (!file_ || (place.offset >= base_ && place.offset <= base_ + data_.size())) {
     pos_ = place.offset - base_;
     return;
   }
+  file_->restartAt(place.offset);
+  data_ = {};
   base_ = place.offset;
   pos_ = 0;
-  data_ = {};
-  final_ = base_ >= limit_;
+  final_ = file_->atEnd();
 }
 
-// The bytes from the current position stay; a block's worth more is read
-// after them, or the block grows when one item fills it.
+// The bytes from the current position on stay in hand, and more follow.
 void LogReader::refill() {
-  const size_t kept = data_.size() - pos_;
-  if (block_.empty()) block_.resize(blockSize_);
-  if (kept > 0 && pos_ > 0) std::memmove(block_.data(), data_.data() + pos_, kept);
-  base_ += pos_;
+  file_->readMore(pos_);
+  data_ = file_->bytes();
+  base_ = file_->offset();
   pos_ = 0;
-  if (kept == block_.size()) block_.resize(block_.size() * 2);
-  size_t used = kept;
-  const size_t room = std::min(block_.size(), limit_ - base_);
-  while (used < room) {
-    const ssize_t n = ::pread(fd_, block_.data() + used, room - used, static_cast<off_t>(base_ + used));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw std::system_error(errno, std::generic_category(), "read");
-    if (n == 0) {
-      final_ = true;
-      break;
-    }
-    used += static_cast<size_t>(n);
-  }
-  if (base_ + used >= limit_) final_ = true;
-  data_ = std::string_view(block_.data(), used);
+  final_ = file_->atEnd();
 }
 
 // A byte order mark that an editor put before the first line is no part of
@@ -195,7 +175,11 @@ bool LogReader::isTitle(const Line& line) const {
 LogReader::Item LogReader::next() {
   for (;;) {
     if (passByteOrderMark()) {
-      if (pos_ == data_.size() && final_) return Item::End;
+      if (pos_ == data_.size() && final_) {
+        // Another pass reads what this one read, however the file grew.
+        if (file_) file_->endHere();
+        return Item::End;
+      }
       Line line;
       if (pos_ < data_.size() && lineAt(pos_, line_, line)) {
         if (!isTitle(line)) {

@@ -14,10 +14,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/file_blocks.h"
 #include "racelog/cp932.h"
 #include "racelog/log_labels.h"
 #include "racelog/log_record.h"
@@ -114,10 +116,7 @@ class LogReader {
   int records_ = 0;
 
   // The file, when the bytes come from one.
-  int fd_ = -1;
-  size_t limit_ = 0;
-  size_t blockSize_ = 0;
-  std::string block_;
+  std::optional<files::FileBlocks> file_;
 
   const LabelBytes& labels_ = labelBytes();
   Cp932Check isCp932_;

@@ -57,7 +57,7 @@ shift
 STUB
 chmod +x "$work/stubs/"*
 
-all_packages="cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome groff-base python3"
+all_packages="cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome groff-base python3 time"
 
 # run NAME UID SUDO(none|password|nopass) LISTS(yes|no) INSTALLED...
 run() {
@@ -99,8 +99,8 @@ expect '[[ $(grep -c "" <<<"$out") -le 4 && "$out" != *Unpacking* ]]'
 expect '[[ "$(head -n1 "$state/calls")" == "apt-get update" ]]'
 expect 'grep -q -- "--no-install-recommends" "$state/calls"'
 expect 'grep -q "^Setting up cmake-dep1" "$work/tree/build/install-deps.log"'
-expect '[[ "$out" == *"39 packages with their dependencies"* ]]'
-expect '[[ $(grep -c "" "$state/installed") -eq 14 ]]'
+expect '[[ "$out" == *"42 packages with their dependencies"* ]]'
+expect '[[ $(grep -c "" "$state/installed") -eq 15 ]]'
 
 # Password-less sudo, lists present: no update.
 run "user, password-less sudo" 1000 nopass yes $all_packages
