@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -103,6 +104,46 @@ CsvReader::Line CsvReader::nextLine(std::string_view& line) {
   return Line::Read;
 }
 
+// What a byte of a row is to the plain rows' walk: most are nothing special.
+enum ByteKind : unsigned char { kText, kComma, kLineFeed, kOther };
+
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  kinds[','] = kComma;
+  kinds['\n'] = kLineFeed;
+  kinds['"'] = kOther;
+  for (size_t b = 0x80; b < 256; ++b) kinds[b] = kOther;
+  return kinds;
+}();
+
+// A row of one line of ASCII without a quote, as most rows are: its fields
+// between the commas, found in one walk with its line end. The first line
+// (a byte order mark), a quote or a byte that is not ASCII leave the row to
+// the general reading.
+CsvReader::Plain CsvReader::readPlainRow(CsvRow& row) {
+  if (lineNumber_ == 0 || pos_ == data_.size()) return Plain::Other;
+  const char* const first = data_.data() + pos_;
+  const char* const end = data_.data() + data_.size();
+  const char* start = first;
+  for (const char* p = first;; ++p) {
+    const unsigned char kind = p < end ? kByteKinds[static_cast<unsigned char>(*p)] : static_cast<unsigned char>(kLineFeed);
+    if (kind == kText) continue;
+    if (kind == kComma) {
+      row.fields.emplace_back(start, static_cast<size_t>(p - start));
+      start = p + 1;
+      continue;
+    }
+    if (kind == kOther) return Plain::Other;
+    // The line's end: LF, or the end of the file.
+    if (p == end && !final_) return Plain::NeedMore;
+    const char* textEnd = p > first && p[-1] == '\r' ? p - 1 : p;
+    row.fields.emplace_back(start, static_cast<size_t>(std::max(textEnd, start) - start));
+    pos_ = static_cast<size_t>(p - data_.data()) + (p < end ? 1 : 0);
+    row.line = ++lineNumber_;
+    return Plain::Read;
+  }
+}
+
 // One row from the current position; false at the end of the file. When
 // the bytes in hand end inside the row, needMore is set and nothing of the
 // row is taken: it is read again from its start once more bytes are in.
@@ -119,6 +160,15 @@ bool CsvReader::readRow(CsvRow& row, bool& needMore) {
   row.error.clear();
   texts_.clear();
   stored_.clear();
+  switch (readPlainRow(row)) {
+    case Plain::Read:
+      return true;
+    case Plain::NeedMore:
+      return again();
+    case Plain::Other:
+      row.fields.clear();
+      break;
+  }
 
   std::string_view line;
   switch (nextLine(line)) {

@@ -55,6 +55,9 @@ class CsvReader {
     bool stored = false;
   };
   enum class Line { Read, End, NotText, NeedMore };
+  enum class Plain { Read, NeedMore, Other };
+
+  Plain readPlainRow(CsvRow& row);
 
   Line nextLine(std::string_view& line);
   bool refill();

@@ -68,25 +68,39 @@ ParsedLine parseField(std::string_view text) {
 
 // A field that is not empty or a short whole number: read by the number
 // reader itself, and why it was refused when it was.
-[[gnu::noinline]] std::optional<Figure> readOtherFigure(std::string_view text, std::string& rule) {
+[[gnu::noinline]] bool readOtherFigure(std::string_view text, Figure& value, std::string& rule) {
   const ParsedLine parsed = parseField(text);
-  if (parsed.kind == ParsedLine::Kind::Number || parsed.kind == ParsedLine::Kind::Empty) return parsed.value;
+  if (parsed.kind == ParsedLine::Kind::Number || parsed.kind == ParsedLine::Kind::Empty) {
+    value = parsed.value;
+    return true;
+  }
   rule = quoted(text) + (parsed.kind == ParsedLine::Kind::Overflow ? " is too large a number" : " is not one number");
-  return std::nullopt;
+  return false;
 }
 
 // One figure by the number reader's rules: blanks around it, full-width forms
-// and an empty field (0) as on the screens. Most fields are empty or one or
-// two digits, which the reader's first rule reads as their whole value: so
-// they are read here.
-inline std::optional<Figure> readFigure(std::string_view text, std::string& rule) {
+// and an empty field (0) as on the screens; false, with the reason in rule,
+// when the field is not one. Most fields are empty or one or two digits,
+// which the reader's first rule reads as their whole value: so they are read
+// here. (The value is handed back through a reference: a returned optional
+// float makes every caller wait for its two halves to be stored.)
+inline bool readFigure(std::string_view text, Figure& value, std::string& rule) {
   if (text.size() <= 7) {
     int whole = 0;
     size_t i = 0;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') whole = whole * 10 + (text[i++] - '0');
-    if (i == text.size()) return static_cast<Figure>(whole);
+    if (i == text.size()) {
+      value = static_cast<Figure>(whole);
+      return true;
+    }
   }
-  return readOtherFigure(text, rule);
+  return readOtherFigure(text, value, rule);
+}
+
+std::optional<Figure> readFigure(std::string_view text, std::string& rule) {
+  Figure value = 0;
+  if (!readFigure(text, value, rule)) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -151,8 +165,11 @@ AssembledRace* RaceAssembler::addRow(const CsvRow& row) {
   }
   std::optional<Figure> horse;
   std::string horseRule;
-  if (row.error.empty() && missing != Column::Horse) horse = readFigure(field(row, Column::Horse), horseRule);
-  const bool startsRace = horse && *horse == 1;
+  Figure horseValue = 0;
+  if (row.error.empty() && missing != Column::Horse && readFigure(field(row, Column::Horse), horseValue, horseRule)) {
+    horse = horseValue;
+  }
+  const bool startsRace = horse && horseValue == 1;
 
   if (startsRace || !open_) {
     if (open_) done = closeRace();
@@ -348,29 +365,25 @@ void RaceAssembler::readRunner(const CsvRow& row, int slot) {
                                      static_cast<Column>(base + 3)};
     raceflow::PastRace& past = horse.pastRace(k);
 
-    const std::optional<Figure> pastClass = readFigure(field(row, classColumn), rule);
-    if (!pastClass) {
+    Figure pastClass = 0;
+    const bool classRead = readFigure(field(row, classColumn), pastClass, rule);
+    if (!classRead) {
       fail(line, classColumn, rule);
-    } else if (!(*pastClass >= 1 && *pastClass <= 6 && isSmallWhole(*pastClass))) {
+    } else if (!(pastClass >= 1 && pastClass <= 6 && isSmallWhole(pastClass))) {
       // One key on the screen: only the digits 1 to 6 pass.
       fail(line, classColumn, "a past class is 1 to 6, not " + quoted(field(row, classColumn)));
     } else {
-      past.pastClass = *pastClass;
+      past.pastClass = pastClass;
     }
 
     Figure figures[3] = {0, 0, 0};
     bool read[3] = {false, false, false};
     for (int i = 0; i < 3; ++i) {
-      const std::optional<Figure> v = readFigure(field(row, figureColumns[i]), rule);
-      if (!v) {
-        fail(line, figureColumns[i], rule);
-      } else {
-        figures[i] = *v;
-        read[i] = true;
-      }
+      read[i] = readFigure(field(row, figureColumns[i]), figures[i], rule);
+      if (!read[i]) fail(line, figureColumns[i], rule);
     }
 
-    if (pastClass == 6) {
+    if (classRead && pastClass == 6) {
       // No usable race: the figures are not asked, and stay 0.
       for (int i = 0; i < 3; ++i) {
         if (read[i] && figures[i] != 0) {

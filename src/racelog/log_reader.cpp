@@ -31,54 +31,58 @@ bool isDateText(std::string_view s) {
   return true;
 }
 
+// The numbers below are handed back through a reference, with true when
+// there is one: a returned optional float makes every caller wait for its
+// two halves to be stored.
+
 // "-" and one to seven ASCII digits, nothing else: exact as a figure.
-std::optional<Figure> shortWholeNumber(std::string_view s) {
+bool shortWholeNumber(std::string_view s, Figure& number) {
   const bool negative = !s.empty() && s.front() == '-';
   if (negative) s.remove_prefix(1);
-  if (s.empty() || s.size() > 7) return std::nullopt;
+  if (s.empty() || s.size() > 7) return false;
   int value = 0;
   for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (c < '0' || c > '9') return false;
     value = value * 10 + (c - '0');
   }
-  return static_cast<Figure>(negative ? -value : value);
+  number = static_cast<Figure>(negative ? -value : value);
+  return true;
 }
 
 // A number as the number reader takes a typed one, blanks around it.
-std::optional<Figure> bareNumber(std::string_view utf8) {
+bool bareNumber(std::string_view utf8, Figure& number) {
   utf8 = trimBlanks(utf8);
-  if (const std::optional<Figure> whole = shortWholeNumber(utf8)) return whole;
+  if (shortWholeNumber(utf8, number)) return true;
   const console::ParsedLine parsed = console::parseNumberLine(utf8);
-  if (parsed.kind != console::ParsedLine::Kind::Number) return std::nullopt;
-  return parsed.value;
+  if (parsed.kind != console::ParsedLine::Kind::Number) return false;
+  number = parsed.value;
+  return true;
 }
 
 // A number given in CP932 bytes that is not a short whole number: full-width
 // digits typed by hand are read in their decoded form.
-[[gnu::noinline]] std::optional<Figure> otherNumber(std::string_view bytes) {
-  if (isAscii(bytes)) return bareNumber(bytes);
+[[gnu::noinline]] bool otherNumber(std::string_view bytes, Figure& number) {
+  if (isAscii(bytes)) return bareNumber(bytes, number);
   const std::optional<std::string> utf8 = fromCp932(bytes);
-  return utf8 ? bareNumber(*utf8) : std::nullopt;
+  return utf8 && bareNumber(*utf8, number);
 }
 
 // A number given in CP932 bytes; most are short whole numbers.
-std::optional<Figure> numberInBytes(std::string_view bytes) {
-  if (const std::optional<Figure> whole = shortWholeNumber(trimBlanks(bytes))) return whole;
-  return otherNumber(bytes);
+bool numberInBytes(std::string_view bytes, Figure& number) {
+  return shortWholeNumber(trimBlanks(bytes), number) || otherNumber(bytes, number);
 }
 
 // One side of a pair: most are a blank and a short whole number.
-std::optional<Figure> pairNumber(std::string_view bytes) {
+bool pairNumber(std::string_view bytes, Figure& number) {
   while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
-  if (const std::optional<Figure> whole = shortWholeNumber(bytes)) return whole;
-  return numberInBytes(bytes);
+  return shortWholeNumber(bytes, number) || numberInBytes(bytes, number);
 }
 
 // numberText, " -", numberText; a hand-typed "6-2" reads as well. The hyphen
 // and the blank are never a trail byte, so the bytes split where the
 // decoded text would.
-std::optional<BetPairText> readPair(std::string_view bytes, bool ascii, Cp932Check& isText) {
-  if (!ascii && !isText(bytes)) return std::nullopt;
+bool readPair(std::string_view bytes, bool ascii, Cp932Check& isText, BetPairText& pair) {
+  if (!ascii && !isText(bytes)) return false;
   // The first " -" after the first byte, else the first "-" there.
   size_t dash = std::string_view::npos;
   size_t skip = 2;
@@ -94,11 +98,9 @@ std::optional<BetPairText> readPair(std::string_view bytes, bool ascii, Cp932Che
       if (bytes[i] == '-') dash = i;
     }
   }
-  if (dash == std::string_view::npos) return std::nullopt;
-  const auto first = pairNumber(bytes.substr(0, dash));
-  const auto second = pairNumber(bytes.substr(dash + skip));
-  if (!first || !second) return std::nullopt;
-  return BetPairText{bytes, *first, *second};
+  if (dash == std::string_view::npos) return false;
+  pair.text = bytes;
+  return pairNumber(bytes.substr(0, dash), pair.first) && pairNumber(bytes.substr(dash + skip), pair.second);
 }
 
 // Where the race word ("ﾚｰｽ ") starts in a title from `from` on, walking the title's
@@ -326,9 +328,11 @@ void LogReader::readTitle(const Line& line) {
   record_.date = title.substr(0, 10);
   const size_t race = findRaceWord(title, 10, labels_.raceWord);
   if (race == std::string_view::npos) return fail(line.number, "the title has no race number");
-  const auto number = numberInBytes(title.substr(10, race - 10));
-  if (!number) return fail(line.number, "the title's race number is not a number");
-  record_.raceNumber = *number;
+  Figure number = 0;
+  if (!numberInBytes(title.substr(10, race - 10), number)) {
+    return fail(line.number, "the title's race number is not a number");
+  }
+  record_.raceNumber = number;
   record_.className = title.substr(race + labels_.raceWord.size());
 }
 
@@ -340,18 +344,20 @@ void LogReader::readNumbers(const Line& line, std::vector<Figure>& into) {
       into.push_back(static_cast<Figure>(item.value));
       continue;
     }
-    const std::optional<Figure> value = item.quoted ? std::nullopt : numberInBytes(item.bytes);
-    if (!value) return failAtItem(line.number, k, "is not a number");
-    into.push_back(*value);
+    Figure value = 0;
+    if (item.quoted || !numberInBytes(item.bytes, value)) return failAtItem(line.number, k, "is not a number");
+    into.push_back(value);
   }
 }
 
 void LogReader::readPairs(const Line& line) {
   if (items_.size() < 2) return fail(line.number, "the bets line holds no pairs");
   for (size_t k = 1; k < items_.size(); ++k) {
-    const auto pair = items_[k].quoted ? readPair(items_[k].bytes, items_[k].ascii, isCp932_) : std::nullopt;
-    if (!pair) return failAtItem(line.number, k, "is not a pair");
-    pairs_.push_back(*pair);
+    BetPairText pair;
+    if (!items_[k].quoted || !readPair(items_[k].bytes, items_[k].ascii, isCp932_, pair)) {
+      return failAtItem(line.number, k, "is not a pair");
+    }
+    pairs_.push_back(pair);
   }
 }
 
