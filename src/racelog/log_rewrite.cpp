@@ -183,34 +183,44 @@ std::filesystem::path targetOf(const std::string& path) {
 
 // Bytes [start, end) of the log appended to the new file: copied by the
 // kernel where the file systems allow it, else through a buffer. A log that
-// ends before end was cut short by a program that takes no lock.
+// ends before end was cut short by a program that takes no lock. The copy
+// goes in pieces whose writing to the disk starts as each is in, so that
+// the flush at the end has little left to wait for.
 void copyBytes(int log, size_t start, size_t end, const TempFile& temp, const std::string& shown,
                const std::string& tempShown) {
+  constexpr size_t kPiece = size_t{8} << 20;
   auto offset = static_cast<off_t>(start);
+  off_t written = ::lseek(temp.fd(), 0, SEEK_CUR);
   bool inKernel = true;
   std::vector<char> buffer;
   while (static_cast<size_t>(offset) < end) {
-    const size_t left = end - static_cast<size_t>(offset);
+    const size_t left = std::min(end - static_cast<size_t>(offset), kPiece);
+    ssize_t n = 0;
     if (inKernel) {
-      const ssize_t n = ::copy_file_range(log, &offset, temp.fd(), nullptr, left, 0);
-      if (n > 0) continue;
-      if (n == 0) throw RewriteFailure(kChanged);
-      if (errno == EINTR) continue;
-      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF &&
+      n = ::copy_file_range(log, &offset, temp.fd(), nullptr, left, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF &&
           errno != ETXTBSY && errno != EPERM) {
         failUnchanged("cannot write the new log " + tempShown, errno);
       }
-      inKernel = false;
-      buffer.resize(std::min<size_t>(left, size_t{1} << 20));
+      if (n < 0) {
+        inKernel = false;
+        buffer.resize(size_t{1} << 20);
+        continue;
+      }
+    } else {
+      n = ::pread(log, buffer.data(), std::min(left, buffer.size()), offset);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failUnchanged("cannot read " + shown, errno);
+      if (n > 0 && !writeAll(temp.fd(), std::string_view(buffer.data(), static_cast<size_t>(n)))) {
+        failUnchanged("cannot write the new log " + tempShown, errno);
+      }
+      offset += n;
     }
-    const ssize_t n = ::pread(log, buffer.data(), std::min(left, buffer.size()), offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failUnchanged("cannot read " + shown, errno);
     if (n == 0) throw RewriteFailure(kChanged);
-    if (!writeAll(temp.fd(), std::string_view(buffer.data(), static_cast<size_t>(n)))) {
-      failUnchanged("cannot write the new log " + tempShown, errno);
-    }
-    offset += n;
+    // Only a start: whether the bytes reached the disk is the flush's to say.
+    if (written >= 0) ::sync_file_range(temp.fd(), written, n, SYNC_FILE_RANGE_WRITE);
+    written += n;
   }
 }
 
