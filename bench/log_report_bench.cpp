@@ -1,6 +1,7 @@
-// Reading and reporting a log of 100,000 records. The log is made in memory
-// with records of the shape the race writer appends: 10 to 18 runners, five
-// pairs (every tenth race none), and a result on three of every four.
+// Reading and reporting a log of 100,000 records, against a plain walk over
+// the same bytes. The log is made in memory with records of the shape the
+// race writer appends: 10 to 18 runners, five pairs (every tenth race none),
+// and a result on three of every four.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

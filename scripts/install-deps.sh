@@ -9,7 +9,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libncurses-dev libvterm-dev libsdl2-dev
-          libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome groff-base python3 "$@")
+          libfreetype-dev libpng-dev libbenchmark-dev xfonts-shinonome groff-base python3 time "$@")
 
 say() { printf 'kelvora: %s\n' "$*"; }
 fail() { printf 'kelvora: %s\n' "$*" >&2; exit 1; }
