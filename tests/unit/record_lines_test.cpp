@@ -1,5 +1,5 @@
 // The record's lines in the log's bytes, and a race's text on standard
-// output, for the figures the design's edge cases name: fractions, signs,
+// output, for the figures at the edges of the number form: fractions, signs,
 // zero, the widest field, and a result filled in.
 #include <gtest/gtest.h>
 
