@@ -275,15 +275,18 @@ bool LogReader::readWholeNumbers(std::string_view rest, std::vector<Figure>& int
   const char* const end = p + rest.size();
   bool sound = p < end;
   while (sound && p < end) {
-    sound = *p++ == ',';
+    if (*p++ != ',') {
+      sound = false;
+      break;
+    }
     const bool negative = p < end && *p == '-';
     p += negative;
     const char* const first = p;
     unsigned value = 0;
     while (p < end && static_cast<unsigned char>(*p - '0') < 10) value = value * 10 + static_cast<unsigned>(*p++ - '0');
     const auto digits = p - first;
-    sound = sound && digits >= 1 && digits <= 7 && (p == end || *p == ',');
-    *out++ = static_cast<Figure>(negative ? -static_cast<int>(value) : static_cast<int>(value));
+    sound = digits >= 1 && digits <= 7 && (p == end || *p == ',');
+    if (sound) *out++ = static_cast<Figure>(negative ? -static_cast<int>(value) : static_cast<int>(value));
   }
   into.resize(sound ? static_cast<size_t>(out - into.data()) : before);
   return sound;
