@@ -108,9 +108,11 @@ uninstall:
 # Benchmarks in process, then whole-process timings; never part of `make test`.
 bench: bench-deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKELVORA_BENCH=ON -DKELVORA_TESTS=OFF >/dev/null
-	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target kelvora_bench kelvora
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target kelvora_bench log_report_bench kelvora
 	./$(BENCH_BUILD)/kelvora_bench
+	./$(BENCH_BUILD)/log_report_bench
 	bash scripts/time-processes.sh ./$(BENCH_BUILD)/kelvora
+	bash scripts/time-log-commands.sh ./$(BENCH_BUILD)/kelvora
 
 # libFuzzer runs of every target, FUZZ_SECONDS each; an input that takes
 # longer than FUZZ_TIMEOUT seconds is a stall and fails the run like a crash.

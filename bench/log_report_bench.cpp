@@ -1,9 +1,11 @@
-// Reading and reporting a log of 100,000 records. The log is made in memory
-// with records of the shape the race writer appends: 10 to 18 runners, five
-// pairs (every tenth race none), and a result on three of every four.
+// Reading and reporting a log of 100,000 records, against a plain walk over
+// the same bytes. The log is made in memory with records of the shape the
+// race writer appends: 10 to 18 runners, five pairs (every tenth race none),
+// and a result on three of every four.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -57,35 +59,62 @@ const std::string& hundredThousand() {
   return log;
 }
 
-void BM_ParseLog(benchmark::State& state) {
+// What every reader of the log does at least: each line found and its
+// bytes looked at once. The reader's figures are best read against this.
+void BM_WalkLines(benchmark::State& state) {
   const std::string& log = hundredThousand();
   for (auto _ : state) {
-    racelog::LogContents contents = racelog::parseLog(log);
-    benchmark::DoNotOptimize(contents.records.data());
+    size_t commas = 0;
+    for (size_t at = 0; at < log.size();) {
+      const size_t lf = log.find('\n', at);
+      const size_t end = lf == std::string::npos ? log.size() : lf;
+      for (size_t k = at; k < end; ++k) commas += log[k] == ',';
+      at = end + 1;
+    }
+    benchmark::DoNotOptimize(commas);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(log.size()));
 }
-BENCHMARK(BM_ParseLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkLines)->Unit(benchmark::kMillisecond);
 
-void BM_ParseAndReport(benchmark::State& state) {
+// One pass of the reader over the log in memory.
+void BM_ReadLog(benchmark::State& state) {
   const std::string& log = hundredThousand();
   for (auto _ : state) {
-    const racelog::LogContents contents = racelog::parseLog(log);
-    const report::Report report = report::buildReport(contents);
-    std::string text = state.range(0) ? report::formatCsv(report) : report::formatReport(report, contents);
-    benchmark::DoNotOptimize(text.data());
+    racelog::LogReader reader(log);
+    int records = 0;
+    while (reader.next() != racelog::LogReader::Item::End) ++records;
+    benchmark::DoNotOptimize(records);
   }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(log.size()));
 }
-BENCHMARK(BM_ParseAndReport)->Arg(0)->Arg(1)->ArgName("csv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLog)->Unit(benchmark::kMillisecond);
+
+void BM_Report(benchmark::State& state) {
+  const std::string& log = hundredThousand();
+  for (auto _ : state) {
+    racelog::LogReader reader(log);
+    report::ReportOutput out;
+    if (state.range(0)) {
+      report::writeCsv(reader, out);
+    } else {
+      report::writeReport(reader, out);
+    }
+    benchmark::DoNotOptimize(out.text().data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(log.size()));
+}
+BENCHMARK(BM_Report)->Arg(0)->Arg(1)->ArgName("csv")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// --write-log FILE writes the log the benchmarks read, for whole-process
-// timings of "kelvora report --log FILE".
+// --write-log FILE [RECORDS] writes the log the benchmarks read (or one of
+// that many records), for whole-process timings of "kelvora report --log
+// FILE" (scripts/time-log-commands.sh).
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--write-log") {
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--write-log") {
     std::FILE* file = std::fopen(argv[2], "wb");
-    const std::string& log = hundredThousand();
+    const std::string log = argc == 4 ? makeLog(std::atoi(argv[3])) : hundredThousand();
     const bool written = file != nullptr && std::fwrite(log.data(), 1, log.size(), file) == log.size();
     if (file != nullptr && std::fclose(file) != 0) return 1;
     return written ? 0 : 1;

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Writes a race file of N races (7 to 18 runners) for timing kelvora predict.
+"""Writes a race file of N races (7 to 18 runners, or K with --runners K) for
+timing kelvora predict.
 
-Usage: bench/make_race_file.py N > races.csv
-Then:  /usr/bin/time -v build/kelvora predict races.csv --log /tmp/timing.dat > /dev/null
+Usage: bench/make_race_file.py N [--runners K] > races.csv
+Then:  /usr/bin/time -v build/kelvora predict races.csv --log timing.dat > /dev/null
 """
+import argparse
 import random
 import sys
 
@@ -12,11 +14,15 @@ HEADER = ("date,race,class,runners,fav1,fav2,fav3,horse,class1,field1,pop1,fin1,
 
 
 def main():
-    races = int(sys.argv[1]) if len(sys.argv) > 1 else 10000
+    parser = argparse.ArgumentParser()
+    parser.add_argument("races", type=int, nargs="?", default=10000)
+    parser.add_argument("--runners", type=int, choices=range(7, 19), metavar="7..18")
+    options = parser.parse_args()
+    races = options.races
     rnd = random.Random(12)
     out = [HEADER]
     for r in range(races):
-        runners = rnd.randint(7, 18)
+        runners = options.runners or rnd.randint(7, 18)
         favs = rnd.sample(range(1, runners + 1), 3)
         date = "2024-%02d-%02d" % (1 + r // 28 % 12, 1 + r % 28)
         for h in range(1, runners + 1):

@@ -28,11 +28,13 @@ kelvora::batch::RaceInput eighteenRunners() {
 
 void BM_EighteenRunnerRace(benchmark::State& state) {
   const kelvora::batch::RaceInput typed = eighteenRunners();
+  std::string record;
   for (auto _ : state) {
     kelvora::batch::RaceInput input = typed;
     const kelvora::raceflow::BetPlan plan = kelvora::batch::computePrediction(input.race);
-    std::vector<std::string> record = kelvora::batch::raceRecord(input, plan, "1996-03-10");
-    benchmark::DoNotOptimize(record);
+    record.clear();
+    kelvora::batch::appendRaceRecord(record, input, plan, "1996-03-10");
+    benchmark::DoNotOptimize(record.data());
   }
 }
 BENCHMARK(BM_EighteenRunnerRace);

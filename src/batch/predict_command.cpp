@@ -1,25 +1,23 @@
 #include "batch/predict_command.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "batch/csv_reader.h"
 #include "batch/race_prediction.h"
 #include "batch/race_rows.h"
+#include "batch/race_text.h"
 #include "console/console.h"
-#include "console/text_width.h"
-#include "racelog/log_failure.h"
-#include "console/number_text.h"
 #include "console/shown_text.h"
-#include "racelog/cp932.h"
+#include "racelog/log_failure.h"
 #include "racelog/log_file.h"
 #include "racelog/log_reader.h"
 #include "report/report.h"
@@ -104,67 +102,14 @@ std::optional<PredictOptions> parseArguments(int argc, const char* const* argv, 
   return o;
 }
 
-// A pass over the whole file that decides its encoding, piece by piece.
-std::optional<TextEncoding> detectEncoding(std::istream& in) {
-  Utf8Validator validator;
-  std::vector<char> buffer(1 << 16);
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    validator.feed(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())));
-  }
-  if (in.bad()) return std::nullopt;
-  in.clear();
-  in.seekg(0);
-  if (!in) return std::nullopt;
-  return validator.valid() ? TextEncoding::Utf8 : TextEncoding::Cp932;
-}
-
-std::string unquoted(const std::string& item) {
-  return item.size() >= 2 && item.front() == '"' ? item.substr(1, item.size() - 2) : item;
-}
-
-std::string columnsOf(const std::vector<std::string>& cells, size_t width) {
-  std::string line;
-  for (const std::string& cell : cells) {
-    line += std::string(width > cell.size() ? width - cell.size() : 1, ' ') + cell;
-  }
-  return line;
-}
-
-// What a race shows on standard output: its title, the indices and ranks in
-// horse-number order, the pairs or no prediction, and the rate.
-std::string raceReport(const raceflow::RaceState& race, const raceflow::BetPlan& plan,
-                       const std::string& title) {
-  std::vector<std::string> numbers, indices, ranks;
-  for (int h = 1; static_cast<Figure>(h) <= race.header.runnerCount; ++h) {
-    numbers.push_back(std::to_string(h));
-    indices.push_back(console::bareNumberText(race.horse(h).horseIndex));
-    ranks.push_back(console::bareNumberText(race.ranking.rankOfHorse[static_cast<size_t>(h)]));
-  }
-  size_t width = 4;
-  for (const std::string& text : indices) width = std::max(width, text.size() + 1);
-  std::string out = title + "\n";
-  out += "  馬番  " + columnsOf(numbers, width) + "\n";
-  out += "  指数  " + columnsOf(indices, width) + "\n";
-  out += "  順位  " + columnsOf(ranks, width) + "\n";
-  out += "  買い目";
-  if (plan.pairs.empty()) {
-    out += "  予想できません";
-  }
-  for (const raceflow::BetPair& pair : plan.pairs) {
-    out += "  " + console::bareNumberText(pair.first) + "-" + console::bareNumberText(pair.second);
-  }
-  out += "\n  連対率  " + console::toHalfWidth(plan.quinellaRate) + "%\n";
-  return out;
-}
-
 class PredictRun {
  public:
   explicit PredictRun(const PredictOptions& options)
       : options_(options), shownFile_(console::shownPath(options.file)),
         log_(options.logPath, racelog::LogFile::Flush::AtClose) {}
 
-  // Reports the race's faults, or predicts it and appends its record.
+  // Reports the race's faults, or predicts it, shows it and keeps its record
+  // for the log.
   void take(AssembledRace& assembled) {
     if (!assembled.errors.empty()) {
       ++skipped_;
@@ -178,42 +123,63 @@ class PredictRun {
     }
     RaceInput& input = assembled.input;
     const raceflow::BetPlan plan = computePrediction(input.race);
-    const std::vector<std::string> record =
-        raceRecord(input, plan, input.date.empty() ? options_.today : input.date);
+    const std::string_view date = input.date.empty() ? std::string_view(options_.today) : input.date;
+    record_.clear();
+    appendRaceRecord(record_, input, plan, date);
     if (options_.report) {
-      for (const std::string& line : record) reportLog_ += racelog::toCp932(line) + "\r\n";
+      reportLog_ += record_;
     } else {
-      const std::string report = raceReport(input.race, plan, unquoted(record.front()));
-      std::fwrite(report.data(), 1, report.size(), stdout);
+      text_.clear();
+      appendRaceText(text_, input.race, plan, date);
+      std::fwrite(text_.data(), 1, text_.size(), stdout);
     }
     ++predicted_;
     if (options_.noLog) return;
-    if (!log_.isOpen()) log_.open();
-    writeRecord(record);
+    pending_ += record_;
+    ++pendingRaces_;
+    pendingLastLine_ = input.line;
+    if (pending_.size() >= kLogBlock) writeRecords();
   }
 
   // Everything written reaches the disk.
   void close() {
+    writeRecords();
     if (log_.isOpen()) log_.close();
   }
 
   // The report over the races predicted, as kelvora report gives it.
   std::string report() const {
-    const racelog::LogContents contents = racelog::parseLog(reportLog_);
-    return report::formatReport(report::buildReport(contents), contents);
+    racelog::LogReader log(reportLog_);
+    report::ReportOutput out;
+    report::writeReport(log, out);
+    return std::move(out.text());
+  }
+
+  // Which races' records are in the log, for a failure's message.
+  std::string written() const {
+    if (writtenRaces_ == 0) return "no race's record was written";
+    return "the records of the first " + std::to_string(writtenRaces_) + " race(s), up to the one on line " +
+           std::to_string(writtenLastLine_) + " of " + shownFile_ + ", were written, none after them";
   }
 
   int predicted() const { return predicted_; }
   int skipped() const { return skipped_; }
-  int written() const { return written_; }
+  int writtenRaces() const { return writtenRaces_; }
 
  private:
-  // The record goes out whole or the run stops.
-  void writeRecord(const std::vector<std::string>& record) {
-    log_.beginRecord();
-    for (const std::string& line : record) log_.writeLine(line);
-    log_.endRecord();
-    ++written_;
+  // The records are written a block at a time, each block in one write
+  // under the log's lock: whole, or not at all, and a race in a terminal
+  // writing into the same log meanwhile puts its record between two blocks.
+  static constexpr size_t kLogBlock = size_t{1} << 16;
+
+  void writeRecords() {
+    if (pending_.empty()) return;
+    if (!log_.isOpen()) log_.open();
+    log_.appendRecords(pending_);
+    writtenRaces_ += pendingRaces_;
+    writtenLastLine_ = pendingLastLine_;
+    pending_.clear();
+    pendingRaces_ = 0;
   }
 
   const PredictOptions& options_;
@@ -221,7 +187,13 @@ class PredictRun {
   racelog::LogFile log_;
   int predicted_ = 0;
   int skipped_ = 0;
-  int written_ = 0;
+  std::string record_;     // the race's record, in the log's bytes
+  std::string text_;       // what the race shows on standard output
+  std::string pending_;    // records not yet written to the log
+  int pendingRaces_ = 0;
+  int pendingLastLine_ = 0;
+  int writtenRaces_ = 0;
+  int writtenLastLine_ = 0;
   std::string reportLog_;  // the records of the races, for --report
 };
 
@@ -252,17 +224,19 @@ int runPredictCommand(int argc, const char* const* argv) {
   if (options.today.empty()) options.today = console::formatDate(console::localDate());
 
   const std::string file = console::shownPath(options.file);
-  // A FIFO would hold the open, a device (/dev/zero) might never end.
+  // A FIFO would hold the open, a device (/dev/zero) might never end: the
+  // file is opened without waiting and refused unless it is a regular file.
+  const int fd = ::open(options.file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return fail(file + ": " + std::strerror(errno));
+  const struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   struct stat status {};
-  if (::stat(options.file.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-    return fail(file + ": not a regular file (a folder, a FIFO or a device)");
-  }
-  std::ifstream in(options.file, std::ios::binary);
-  if (!in) return fail(file + ": " + std::strerror(errno));
-  const std::optional<TextEncoding> encoding = detectEncoding(in);
-  if (!encoding) return fail(file + ": the file cannot be read");
+  if (::fstat(fd, &status) != 0) return fail(file + ": " + std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) return fail(file + ": not a regular file (a folder, a FIFO or a device)");
 
-  CsvReader reader(in, *encoding);
+  CsvReader reader(fd);
   CsvRow row;
   if (!reader.next(row)) {
     return fail(file + (reader.failed() ? ": the file cannot be read" : ": no header row"));
@@ -275,25 +249,26 @@ int runPredictCommand(int argc, const char* const* argv) {
   PredictRun run(options);
   try {
     while (reader.next(row)) {
-      if (std::optional<AssembledRace> race = assembler.addRow(row)) run.take(*race);
+      if (AssembledRace* race = assembler.addRow(row)) run.take(*race);
     }
     if (reader.failed()) {
       run.close();
       return fail(file + ": reading stopped at line " + std::to_string(row.line + 1) +
                   "; the races before it were predicted");
     }
-    if (std::optional<AssembledRace> race = assembler.finish()) run.take(*race);
+    if (AssembledRace* race = assembler.finish()) run.take(*race);
     run.close();
   } catch (const racelog::LogFailure& failure) {
-    return fail(console::shownPath(options.logPath) + ": " + failure.what());
+    return fail(console::shownPath(options.logPath) + ": " + failure.what() + "; " + run.written());
   }
   if (options.report) {
     const std::string report = run.report();
     std::fwrite(report.data(), 1, report.size(), stdout);
   }
   if (!outputWritten()) return outputFailed();
-  if (run.written() > 0) {
-    std::fprintf(stderr, "kelvora: %d %s written to %s\n", run.written(), run.written() == 1 ? "race" : "races",
+  if (run.writtenRaces() > 0) {
+    std::fprintf(stderr, "kelvora: %d %s written to %s\n", run.writtenRaces(),
+                 run.writtenRaces() == 1 ? "race" : "races",
                  console::shownPath(racelog::fullPath(options.logPath)).c_str());
   }
   if (run.skipped() > 0) {

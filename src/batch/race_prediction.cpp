@@ -1,5 +1,7 @@
 #include "batch/race_prediction.h"
 
+#include <vector>
+
 #include "form/horse_index.h"
 #include "form/past_race_entry.h"
 #include "form/race_score.h"
@@ -27,29 +29,23 @@ raceflow::BetPlan computePrediction(raceflow::RaceState& race) {
   return plan;
 }
 
-std::vector<std::string> resultLines(std::vector<std::string> labelledLines, const raceflow::BetPlan& plan,
-                                     const std::optional<RaceResult>& result) {
-  if (!result) return labelledLines;
+void appendRaceRecord(std::string& out, const RaceInput& input, const raceflow::BetPlan& plan,
+                      std::string_view date) {
+  racelog::appendRaceFigureLines(out, input.race, date);
+  if (!plan.pairs.empty()) racelog::appendBetPairsLine(out, plan);
+  racelog::appendRateLine(out, plan.quinellaRate);
+  if (!input.result) {
+    racelog::appendEmptyResultLines(out);
+    return;
+  }
   // The file's result passed the checks of its columns: whole horse numbers
   // of the race and a whole payout within the log's limit.
-  const racelog::RaceOutcome outcome{static_cast<int>(result->first), static_cast<int>(result->second),
-                                     static_cast<racelog::Yen>(result->payout)};
+  const racelog::RaceOutcome outcome{static_cast<int>(input.result->first), static_cast<int>(input.result->second),
+                                     static_cast<racelog::Yen>(input.result->payout)};
   std::vector<racelog::BetPairText> tickets;
   for (const raceflow::BetPair& pair : plan.pairs) tickets.push_back({"", pair.first, pair.second});
   const racelog::Settlement settlement = racelog::settle(tickets, outcome);
-  const std::array<std::string, 3> filled = racelog::resultLineTexts(outcome, settlement.balance());
-  return {filled.begin(), filled.end()};
-}
-
-std::vector<std::string> raceRecord(const RaceInput& input, const raceflow::BetPlan& plan,
-                                    std::string_view date) {
-  std::vector<std::string> lines = racelog::raceFigureLines(input.race, date);
-  if (!plan.pairs.empty()) lines.push_back(racelog::betPairsLine(plan));
-  std::vector<std::string> close = racelog::raceCloseLines(plan.quinellaRate);
-  lines.push_back(close.front());
-  close.erase(close.begin());
-  for (std::string& line : resultLines(std::move(close), plan, input.result)) lines.push_back(std::move(line));
-  return lines;
+  racelog::appendResultLines(out, outcome, settlement.balance());
 }
 
 }  // namespace kelvora::batch

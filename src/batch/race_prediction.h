@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "batch/race_rows.h"
 #include "raceflow/race_state.h"
@@ -17,16 +16,13 @@ namespace kelvora::batch {
 // "Y". The race state then holds what the screens leave in it.
 raceflow::BetPlan computePrediction(raceflow::RaceState& race);
 
-// The three result lines of the record: the labelled empty lines the screens
-// write, or, when the file gives the result, the lines that filling in that
-// result for this record writes: the finishers, the payout and the balance
-// of the plan's tickets.
-std::vector<std::string> resultLines(std::vector<std::string> labelledLines, const raceflow::BetPlan& plan,
-                                     const std::optional<RaceResult>& result);
-
-// The record's lines, without CR LF: the title with this date, the horse
-// numbers and indices, the bets, the rate and the result lines.
-std::vector<std::string> raceRecord(const RaceInput& input, const raceflow::BetPlan& plan,
-                                    std::string_view date);
+// Appends the record's lines to out in the log's bytes (CP932, each ended
+// by CR LF): the title with this date, the horse numbers and indices, the
+// bets and the rate, then the three result lines: the labelled empty lines
+// the screens write, or, when the file gives the result, the lines that
+// filling in that result for this record writes: the finishers, the payout
+// and the balance of the plan's tickets.
+void appendRaceRecord(std::string& out, const RaceInput& input, const raceflow::BetPlan& plan,
+                      std::string_view date);
 
 }  // namespace kelvora::batch

@@ -1,6 +1,8 @@
 #include "batch/race_rows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "console/console.h"
 #include "console/number_parse.h"
@@ -43,39 +45,67 @@ std::string lowerAscii(std::string_view text) {
 }
 
 bool isWhole(Figure value) { return std::floor(value) == value; }
+// isWhole for a value between -1e9 and 1e9, without a call.
+bool isSmallWhole(Figure value) { return static_cast<Figure>(static_cast<int>(value)) == value; }
 
 std::string figureText(Figure value) { return console::bareNumberText(value); }
 
 // A field read as the number reader reads a typed line. The screens' line
 // editor takes no tab, so a tab in a field is left out as it would be there.
-ParsedLine parseField(std::string_view text) {
-  if (text.find('\t') == std::string_view::npos) return console::parseNumberLine(text);
+// The number reader refuses every line with a tab in it, so the tabs are
+// looked for only in a field it refused.
+ParsedLine withoutTabs(std::string_view text) {
   std::string typed(text);
   std::erase(typed, '\t');
   return console::parseNumberLine(typed);
 }
 
-// One figure by the number reader's rules: blanks around it, full-width forms
-// and an empty field (0) as on the screens.
-std::optional<Figure> readFigure(std::string_view text, std::string& rule) {
+ParsedLine parseField(std::string_view text) {
+  const ParsedLine parsed = console::parseNumberLine(text);
+  if (parsed.kind != ParsedLine::Kind::Refused) return parsed;
+  return std::find(text.begin(), text.end(), '\t') == text.end() ? parsed : withoutTabs(text);
+}
+
+// A field that is not empty or a short whole number: read by the number
+// reader itself, and why it was refused when it was.
+[[gnu::noinline]] bool readOtherFigure(std::string_view text, Figure& value, std::string& rule) {
   const ParsedLine parsed = parseField(text);
-  switch (parsed.kind) {
-    case ParsedLine::Kind::Number:
-    case ParsedLine::Kind::Empty:
-      return parsed.value;
-    case ParsedLine::Kind::Overflow:
-      rule = quoted(text) + " is too large a number";
-      return std::nullopt;
-    case ParsedLine::Kind::Refused:
-      break;
+  if (parsed.kind == ParsedLine::Kind::Number || parsed.kind == ParsedLine::Kind::Empty) {
+    value = parsed.value;
+    return true;
   }
-  rule = quoted(text) + " is not one number";
-  return std::nullopt;
+  rule = quoted(text) + (parsed.kind == ParsedLine::Kind::Overflow ? " is too large a number" : " is not one number");
+  return false;
+}
+
+// One figure by the number reader's rules: blanks around it, full-width forms
+// and an empty field (0) as on the screens; false, with the reason in rule,
+// when the field is not one. Most fields are empty or one or two digits,
+// which the reader's first rule reads as their whole value: so they are read
+// here. (The value is handed back through a reference: a returned optional
+// float makes every caller wait for its two halves to be stored.)
+inline bool readFigure(std::string_view text, Figure& value, std::string& rule) {
+  if (text.size() <= 7) {
+    int whole = 0;
+    size_t i = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') whole = whole * 10 + (text[i++] - '0');
+    if (i == text.size()) {
+      value = static_cast<Figure>(whole);
+      return true;
+    }
+  }
+  return readOtherFigure(text, value, rule);
+}
+
+std::optional<Figure> readFigure(std::string_view text, std::string& rule) {
+  Figure value = 0;
+  if (!readFigure(text, value, rule)) return std::nullopt;
+  return value;
 }
 
 }  // namespace
 
-std::optional<ColumnMap> ColumnMap::fromHeader(const std::vector<std::string>& names, std::string& error) {
+std::optional<ColumnMap> ColumnMap::fromHeader(std::span<const std::string_view> names, std::string& error) {
   ColumnMap map;
   map.positions_.fill(-1);
   map.width_ = names.size();
@@ -109,31 +139,37 @@ std::string_view RaceAssembler::field(const CsvRow& row, Column c) const {
 }
 
 void RaceAssembler::fail(int line, Column column, std::string rule) {
-  current_.errors.push_back({line, std::string(columnName(column)), std::move(rule)});
+  current().errors.push_back({line, std::string(columnName(column)), std::move(rule)});
 }
 
 void RaceAssembler::startRace(const CsvRow& row) {
-  current_ = AssembledRace{};
-  current_.input.line = row.line;
+  // Made afresh in its place, every figure zero as a race reset leaves it.
+  std::destroy_at(&current());
+  std::construct_at(&current());
+  current().input.line = row.line;
   raceColumns_ = {};
   open_ = true;
   rows_ = 0;
   lastHorse_ = 0;
 }
 
-std::optional<AssembledRace> RaceAssembler::addRow(const CsvRow& row) {
-  std::optional<AssembledRace> done;
+AssembledRace* RaceAssembler::addRow(const CsvRow& row) {
+  AssembledRace* done = nullptr;
 
-  // The first column the row is short of.
+  // The first column the row is short of. The header's columns lie at 0 to
+  // its width: a row as wide has them all.
   std::optional<Column> missing;
-  for (size_t c = 0; c < kColumnCount && !missing; ++c) {
+  for (size_t c = 0; c < kColumnCount && !missing && row.fields.size() < columns_.width(); ++c) {
     const int at = columns_.position(static_cast<Column>(c));
     if (at >= 0 && static_cast<size_t>(at) >= row.fields.size()) missing = static_cast<Column>(c);
   }
   std::optional<Figure> horse;
   std::string horseRule;
-  if (row.error.empty() && missing != Column::Horse) horse = readFigure(field(row, Column::Horse), horseRule);
-  const bool startsRace = horse && *horse == 1;
+  Figure horseValue = 0;
+  if (row.error.empty() && missing != Column::Horse && readFigure(field(row, Column::Horse), horseValue, horseRule)) {
+    horse = horseValue;
+  }
+  const bool startsRace = horse && horseValue == 1;
 
   if (startsRace || !open_) {
     if (open_) done = closeRace();
@@ -142,7 +178,7 @@ std::optional<AssembledRace> RaceAssembler::addRow(const CsvRow& row) {
   ++rows_;
   if (!row.error.empty()) {
     // Still one runner's row: the rows after it keep their numbers.
-    current_.errors.push_back({row.line, "", row.error});
+    current().errors.push_back({row.line, "", row.error});
     lastHorse_ += 1;
     return done;
   }
@@ -167,7 +203,7 @@ std::optional<AssembledRace> RaceAssembler::addRow(const CsvRow& row) {
   }
 
   if (row.fields.size() > columns_.width()) {
-    current_.errors.push_back({line, "",
+    current().errors.push_back({line, "",
                                std::to_string(row.fields.size()) + " fields, but the header names " +
                                    std::to_string(columns_.width())});
   }
@@ -187,14 +223,14 @@ std::optional<AssembledRace> RaceAssembler::addRow(const CsvRow& row) {
   return done;
 }
 
-std::optional<AssembledRace> RaceAssembler::finish() {
-  if (!open_) return std::nullopt;
+AssembledRace* RaceAssembler::finish() {
+  if (!open_) return nullptr;
   return closeRace();
 }
 
 void RaceAssembler::readRaceColumns(const CsvRow& row) {
   const int line = row.line;
-  raceflow::RaceState& race = current_.input.race;
+  raceflow::RaceState& race = current().input.race;
   std::string rule;
   auto remember = [&](Column c, bool valid, Figure value) {
     raceColumns_[static_cast<size_t>(c)] = {std::string(trimmed(field(row, c))), valid, value};
@@ -203,7 +239,7 @@ void RaceAssembler::readRaceColumns(const CsvRow& row) {
   const std::string_view date = trimmed(field(row, Column::Date));
   const bool dateValid = date.empty() || console::parseDate(date).has_value();
   if (dateValid) {
-    current_.input.date = std::string(date);
+    current().input.date = std::string(date);
   } else {
     fail(line, Column::Date, "a date is YYYY-MM-DD, not " + quoted(date));
   }
@@ -292,14 +328,15 @@ void RaceAssembler::readRaceColumns(const CsvRow& row) {
                                    quoted(field(row, Column::Second)));
     resultValid = false;
   }
-  if (resultValid) current_.input.result = result;
+  if (resultValid) current().input.result = result;
 }
 
 // Later rows may leave the race's columns empty or repeat them.
 void RaceAssembler::compareRaceColumns(const CsvRow& row) {
   for (const Column c : kRaceColumns) {
-    if (columns_.position(c) < 0) continue;
-    const std::string_view text = trimmed(field(row, c));
+    const std::string_view raw = field(row, c);
+    if (raw.empty()) continue;
+    const std::string_view text = trimmed(raw);
     const RaceColumn& first = raceColumns_[static_cast<size_t>(c)];
     if (text.empty() || !first.valid) continue;
     bool same = false;
@@ -311,7 +348,7 @@ void RaceAssembler::compareRaceColumns(const CsvRow& row) {
     }
     if (!same) {
       fail(row.line, c,
-           "a race's value is the one on its first row (line " + std::to_string(current_.input.line) +
+           "a race's value is the one on its first row (line " + std::to_string(current().input.line) +
                ": " + quoted(first.text) + "), not " + quoted(text));
     }
   }
@@ -319,9 +356,7 @@ void RaceAssembler::compareRaceColumns(const CsvRow& row) {
 
 void RaceAssembler::readRunner(const CsvRow& row, int slot) {
   const int line = row.line;
-  raceflow::HorseRecord scratch;
-  raceflow::HorseRecord& horse =
-      slot <= raceflow::kMaxHorses ? current_.input.race.horse(slot) : scratch;
+  raceflow::HorseRecord& horse = slot <= raceflow::kMaxHorses ? current().input.race.horse(slot) : beyondField_;
   std::string rule;
   for (int k = 1; k <= raceflow::kPastRaces; ++k) {
     const size_t base = static_cast<size_t>(Column::Class1) + static_cast<size_t>(4 * (k - 1));
@@ -330,29 +365,25 @@ void RaceAssembler::readRunner(const CsvRow& row, int slot) {
                                      static_cast<Column>(base + 3)};
     raceflow::PastRace& past = horse.pastRace(k);
 
-    const std::optional<Figure> pastClass = readFigure(field(row, classColumn), rule);
-    if (!pastClass) {
+    Figure pastClass = 0;
+    const bool classRead = readFigure(field(row, classColumn), pastClass, rule);
+    if (!classRead) {
       fail(line, classColumn, rule);
-    } else if (!(isWhole(*pastClass) && *pastClass >= 1 && *pastClass <= 6)) {
+    } else if (!(pastClass >= 1 && pastClass <= 6 && isSmallWhole(pastClass))) {
       // One key on the screen: only the digits 1 to 6 pass.
       fail(line, classColumn, "a past class is 1 to 6, not " + quoted(field(row, classColumn)));
     } else {
-      past.pastClass = *pastClass;
+      past.pastClass = pastClass;
     }
 
     Figure figures[3] = {0, 0, 0};
     bool read[3] = {false, false, false};
     for (int i = 0; i < 3; ++i) {
-      const std::optional<Figure> v = readFigure(field(row, figureColumns[i]), rule);
-      if (!v) {
-        fail(line, figureColumns[i], rule);
-      } else {
-        figures[i] = *v;
-        read[i] = true;
-      }
+      read[i] = readFigure(field(row, figureColumns[i]), figures[i], rule);
+      if (!read[i]) fail(line, figureColumns[i], rule);
     }
 
-    if (pastClass == 6) {
+    if (classRead && pastClass == 6) {
       // No usable race: the figures are not asked, and stay 0.
       for (int i = 0; i < 3; ++i) {
         if (read[i] && figures[i] != 0) {
@@ -382,15 +413,17 @@ void RaceAssembler::readRunner(const CsvRow& row, int slot) {
   }
 }
 
-AssembledRace RaceAssembler::closeRace() {
+AssembledRace* RaceAssembler::closeRace() {
   open_ = false;
   const RaceColumn& runners = raceColumns_[static_cast<size_t>(Column::Runners)];
   if (runners.valid && static_cast<Figure>(rows_) != std::floor(runners.value)) {
-    fail(current_.input.line, Column::Runners,
+    fail(current().input.line, Column::Runners,
          quoted(runners.text) + " runners, but the race has " + std::to_string(rows_) +
              (rows_ == 1 ? " row" : " rows"));
   }
-  return std::move(current_);
+  AssembledRace* done = &current();
+  current_ ^= 1;
+  return done;
 }
 
 }  // namespace kelvora::batch

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,7 @@ class ColumnMap {
  public:
   // From the header row; first, second and payout may be left out. Nothing,
   // with the reason in error, when the header does not name the columns.
-  static std::optional<ColumnMap> fromHeader(const std::vector<std::string>& names, std::string& error);
+  static std::optional<ColumnMap> fromHeader(std::span<const std::string_view> names, std::string& error);
 
   // -1 for a column the header leaves out.
   int position(Column c) const { return positions_[static_cast<size_t>(c)]; }
@@ -77,15 +78,16 @@ class ColumnMap {
 };
 
 // Rows go in one at a time; a race comes out when the row after its last one
-// (or the end of the file) shows that it is complete.
+// (or the end of the file) shows that it is complete. The race that comes
+// out is kept by the assembler until the next row goes in.
 class RaceAssembler {
  public:
   explicit RaceAssembler(ColumnMap columns) : columns_(columns) {}
 
   // The race before this row, when this row starts a new one.
-  std::optional<AssembledRace> addRow(const CsvRow& row);
+  AssembledRace* addRow(const CsvRow& row);
   // The last race, at the end of the file.
-  std::optional<AssembledRace> finish();
+  AssembledRace* finish();
 
  private:
   struct RaceColumn {
@@ -98,13 +100,18 @@ class RaceAssembler {
   void readRaceColumns(const CsvRow& row);
   void compareRaceColumns(const CsvRow& row);
   void readRunner(const CsvRow& row, int horse);
-  AssembledRace closeRace();
+  AssembledRace* closeRace();
   void fail(int line, Column column, std::string rule);
   std::string_view field(const CsvRow& row, Column c) const;
 
   ColumnMap columns_;
   bool open_ = false;
-  AssembledRace current_;
+  // The race being put together and the one handed out last: two places
+  // that take turns, so that no race is copied.
+  AssembledRace& current() { return races_[current_]; }
+  std::array<AssembledRace, 2> races_;
+  size_t current_ = 0;
+  raceflow::HorseRecord beyondField_;  // the figures of rows past horse 18, checked and dropped
   std::array<RaceColumn, kColumnCount> raceColumns_{};
   int rows_ = 0;
   Figure lastHorse_ = 0;

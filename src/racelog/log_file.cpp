@@ -9,7 +9,6 @@
 #include <optional>
 #include <system_error>
 
-#include "racelog/cp932.h"
 #include "racelog/log_failure.h"
 #include "racelog/log_lock.h"
 
@@ -92,16 +91,25 @@ void LogFile::beginRecord() {
   inRecord_ = true;
 }
 
-void LogFile::writeLine(std::string_view utf8) {
+void LogFile::writeLines(std::string_view cp932) {
   assert(inRecord_);
-  record_ += utf8;
-  record_ += "\r\n";
+  record_ += cp932;
 }
 
 void LogFile::endRecord() {
   assert(inRecord_);
-  // The record in one conversion: CP932 keeps no state from line to line.
-  const std::string cp932 = toCp932(record_);
+  appendLocked(record_);
+  inRecord_ = false;
+  record_.clear();
+}
+
+void LogFile::appendRecords(std::string_view cp932) {
+  assert(!inRecord_);
+  if (fd_ < 0) openFile();
+  appendLocked(cp932);
+}
+
+void LogFile::appendLocked(std::string_view cp932) {
   struct LetGo {
     std::optional<LockedLog>& lock;
     ~LetGo() { lock.reset(); }
@@ -129,13 +137,14 @@ void LogFile::endRecord() {
   // A last line cut off without a line end is ended first. LF alone is a
   // whole line end, as the reader takes it. A file opened write-only cannot
   // be looked at, and is taken as ending well.
-  std::string bytes;
-  if (atPath.st_size > 0) {
-    char last = '\n';
-    if (::pread(fd, &last, 1, atPath.st_size - 1) == 1 && last != '\n') bytes = "\r\n";
+  char last = '\n';
+  if (atPath.st_size > 0 && ::pread(fd, &last, 1, atPath.st_size - 1) == 1 && last != '\n') {
+    std::string ended = "\r\n";
+    ended += cp932;
+    writeRecord(fd, atPath.st_size, ended);
+  } else {
+    writeRecord(fd, atPath.st_size, cp932);
   }
-  bytes += cp932;
-  writeRecord(fd, atPath.st_size, bytes);
   unsynced_ = true;
   if (flush_ == Flush::EveryRecord) {
     if (::fsync(fd) == 0) {
@@ -144,8 +153,6 @@ void LogFile::endRecord() {
       fail(errno, fd, atPath.st_size);
     }
   }
-  inRecord_ = false;
-  record_.clear();
 }
 
 // One write for the whole record. Only a write cut short (a disk filling up,

@@ -10,7 +10,8 @@
 // records whole, a race running while the results rewrite replaces the log
 // writes into the new file, and a run killed before endRecord leaves nothing
 // of its record. When a write fails, the file is cut back to where the
-// record began before the failure is reported.
+// record began before the failure is reported. Races from a file hand over
+// a block of whole records at a time, written the same way.
 #pragma once
 
 #include <sys/types.h>
@@ -48,8 +49,8 @@ class LogFile {
 
   // Starts a record; nothing is written yet.
   void beginRecord();
-  // One line of the record, CP932 with CR LF once written.
-  void writeLine(std::string_view utf8);
+  // Lines of the record in the log's bytes, each ended by CR LF.
+  void writeLines(std::string_view cp932);
   // Writes the record at the end of the file at the path, under the lock:
   // when the path is gone the record is refused (bad path), when another
   // file was put in its place (a rewrite renamed over it) that one takes the
@@ -58,12 +59,18 @@ class LogFile {
   // a last line ended by LF alone is whole.
   void endRecord();
 
+  // Whole records, in the log's bytes, written as endRecord writes one: in
+  // one write under the lock, all of them or none.
+  void appendRecords(std::string_view cp932);
+
   bool isOpen() const { return fd_ >= 0; }
   bool inRecord() const { return inRecord_; }
 
  private:
   void openFile();
-  // Writes the record to fd, cutting the file back to start on a failure.
+  // Writes the bytes at the end of the file at the path, under the lock.
+  void appendLocked(std::string_view bytes);
+  // Writes the bytes to fd, cutting the file back to start on a failure.
   void writeRecord(int fd, off_t start, std::string_view bytes);
   // Cuts an unfinished record off, closes the file, throws.
   [[noreturn]] void fail(int errorNumber, int recordFd = -1, off_t recordStart = -1);
@@ -78,8 +85,8 @@ class LogFile {
   bool inRecord_ = false;
   // Bytes were written since the last flush to the disk.
   bool unsynced_ = false;
-  std::string record_;  // the record's lines so far, in UTF-8, each ended by CR LF
-  // The lock, while endRecord holds it: it may lock fd_ itself, so a
+  std::string record_;  // the record's lines so far, CP932, each ended by CR LF
+  // The lock, while a write holds it: it may lock fd_ itself, so a
   // failure lets it go before fd_ is closed.
   std::optional<LockedLog> lock_;
 };

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -83,24 +82,6 @@ void LockedLog::openAndLock(int flags, mode_t mode) {
 
 LockedLog::~LockedLog() { release(); }
 
-std::string LockedLog::readAll() const {
-  const size_t limit = static_cast<size_t>(status_.st_size) + kReadSlack;
-  // A block of the file's size and a little more: the log is in memory once
-  // and never copied to a larger block.
-  std::string bytes(std::min(limit, static_cast<size_t>(status_.st_size) + 1), '\0');
-  size_t used = 0;
-  while (used < limit) {
-    if (used == bytes.size()) bytes.resize(std::min(limit, std::max<size_t>(bytes.size() * 2, 1 << 16)));
-    const ssize_t n = ::pread(fd_, bytes.data() + used, bytes.size() - used, static_cast<off_t>(used));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throwErrno(path_);
-    if (n == 0) break;
-    used += static_cast<size_t>(n);
-  }
-  bytes.resize(used);
-  return bytes;
-}
-
 // Unlocked before the close: a copy of the descriptor (F_DUPFD) shares the
 // lock and must not keep it.
 void LockedLog::release() {
@@ -109,6 +90,18 @@ void LockedLog::release() {
     if (owned_) ::close(fd_);
   }
   fd_ = -1;
+}
+
+// A copy of the descriptor keeps the file open once the lock is let go.
+LogSnapshot::LogSnapshot(const std::string& path) {
+  const LockedLog lock(path, O_RDONLY);
+  fd_ = ::fcntl(lock.fd(), F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) throwErrno(path);
+  size_ = static_cast<size_t>(lock.status().st_size);
+}
+
+LogSnapshot::~LogSnapshot() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace kelvora::racelog

@@ -45,13 +45,6 @@ class LockedLog {
   // Lets the lock go and closes the file.
   void release();
 
-  // The locked file's bytes from its start, read to its end but no further
-  // than the size it had when the lock was taken and kReadSlack more, so
-  // that a file growing without end is not read without end. Throws
-  // std::system_error.
-  std::string readAll() const;
-  static constexpr size_t kReadSlack = size_t{1} << 20;
-
  private:
   // Locks fd, the file of that device and inode, and takes the path's
   // status; true when it is that file, whose status it then is. Nothing is
@@ -64,6 +57,29 @@ class LockedLog {
   int fd_ = -1;
   bool owned_ = true;  // fd_ was opened here and is closed here
   struct stat status_ {};
+};
+
+// The log as it stood at a moment when no writer held its lock: the file
+// held open and its size then. Its bytes up to that size are whole records
+// that no writer changes (a rewrite renames a new file into its place and
+// leaves this one as it was), so they are read without the lock, and a
+// race in another terminal never waits for a report to be read.
+class LogSnapshot {
+ public:
+  // Throws as LockedLog does.
+  explicit LogSnapshot(const std::string& path);
+  ~LogSnapshot();
+  LogSnapshot(const LogSnapshot&) = delete;
+  LogSnapshot& operator=(const LogSnapshot&) = delete;
+
+  int fd() const { return fd_; }
+  // Where reading the file stops: a file that grows meanwhile is not read
+  // without end.
+  size_t size() const { return size_; }
+
+ private:
+  int fd_ = -1;
+  size_t size_ = 0;
 };
 
 }  // namespace kelvora::racelog

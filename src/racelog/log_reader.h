@@ -1,116 +1,138 @@
-// Reading KELVORA4.DAT back: the bytes split into records, each with its
+// Reading KELVORA4.DAT back, one record at a time: the bytes are walked once
+// and each record is handed on as views into them (log_record.h), with its
 // byte range, so that a rewrite can change one record and keep every other
-// byte. Lines end in CR LF, or in LF alone where an editor rewrote the file;
-// a UTF-8 byte order mark that an editor put at the start is passed over.
-// The reader never guesses: a record with a line it cannot read is kept as
-// "unreadable" with that line's number, and a line outside every record is
-// kept as a stray line; neither stops the rest of the file from reading.
+// byte. Nothing is kept of the records passed: a log of any length is read
+// in the memory of its longest record. A file is read in large blocks,
+// never mapped: a program that cuts the file short meanwhile (an editor
+// takes no lock) then ends the reading early instead of the process.
+//
+// Lines end in CR LF, or in LF alone where an editor rewrote the file; a
+// UTF-8 byte order mark that an editor put at the start is passed over. The
+// reader never guesses: a record with a line it cannot read is handed on as
+// "unreadable" with that line's number, and a line outside every record as
+// a stray line; neither stops the rest of the file from reading.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/figure.h"
+#include "files/file_blocks.h"
+#include "racelog/cp932.h"
+#include "racelog/log_labels.h"
+#include "racelog/log_record.h"
+#include "racelog/result_items.h"
 
 namespace kelvora::racelog {
 
-using console::Figure;
-using Yen = std::int64_t;
+class LogReader {
+ public:
+  static constexpr size_t kBlockSize = size_t{1} << 18;
 
-// One line of the file: its text, and its line end ("\r\n", "\n" or none).
-struct LogLine {
-  int number = 0;           // 1-based line number in the file
-  size_t begin = 0;         // first byte of the text
-  size_t textEnd = 0;       // one past the text, where the line end starts
-  size_t end = 0;           // one past the line end
+  // The log's bytes, all in memory; they must outlive the reader.
+  explicit LogReader(std::string_view bytes);
+  // The file open as fd, from its start and no further than limit bytes,
+  // read in blocks of blockSize (more for a longer record).
+  LogReader(int fd, size_t limit, size_t blockSize = kBlockSize);
+  LogReader(const LogReader&) = delete;
+  LogReader& operator=(const LogReader&) = delete;
+
+  enum class Item { Record, StrayLine, End };
+  // The next record or stray line; what the one before showed is gone.
+  // Throws std::system_error when the file cannot be read.
+  Item next();
+  const LogRecord& record() const { return record_; }
+  const StrayLine& strayLine() const { return stray_; }
+  // The bytes of the record last read, line ends included.
+  std::string_view recordBytes() const { return data_.substr(record_.begin - base_, record_.end - record_.begin); }
+
+  // Where the next item starts, and a return there.
+  struct Place {
+    size_t offset = 0;
+    int line = 1;     // its line number
+    int records = 0;  // the records before it
+  };
+  Place place() const { return {base_ + pos_, line_, records_}; }
+  void seek(const Place& place);
+  // Back to the start, for another pass.
+  void rewind() { seek({}); }
+
+  // Passes over the lines before the title line of record number, which
+  // next() then reads; the records on the way are only counted. False when
+  // the log has fewer: records() then says how many it has.
+  bool skipToRecord(int number);
+  // The records passed so far.
+  int records() const { return records_; }
+
+ private:
+  // A line of the bytes in hand; offsets from their start.
+  struct Line {
+    int number = 0;
+    size_t begin = 0, textEnd = 0, end = 0;
+  };
+  struct LineItem {
+    std::string_view bytes;  // without quotes
+    bool quoted = false;
+    // A bare item of one to seven digits after an optional "-", nothing
+    // else, and its value: the items of the numbers lines, read as they
+    // are split off.
+    bool whole = false;
+    int value = 0;
+    bool ascii = false;  // every byte below 0x80: CP932 text as it is
+  };
+  enum class Parse { Done, NeedMore };
+  enum Step { kTitle, kNumbers, kIndices, kBets, kRate, kResult, kPayout, kBalance, kSteps };
+
+  // More bytes in hand after the current position, or the end of the file.
+  void refill();
+  bool passByteOrderMark();
+  // The line starting at p; false when the bytes in hand end inside it.
+  bool lineAt(size_t p, int number, Line& line) const;
+  std::string_view text(const Line& line) const { return data_.substr(line.begin, line.textEnd - line.begin); }
+  bool isTitle(const Line& line) const;
+  int stepOf() const;
+  bool splitItem(const char*& p, const char* end);
+  bool readWholeNumbers(std::string_view rest, std::vector<Figure>& into);
+
+  Parse readRecord(const Line& first);
+  void readTitle(const Line& line);
+  void readLine(int step, const Line& line);
+  void readNumbers(const Line& line, std::vector<Figure>& into);
+  void readPairs(const Line& line);
+  void readResultLine(int step, const Line& line);
+  void fail(int lineNumber, std::string_view why);
+  void failAtItem(int lineNumber, size_t item, std::string_view why);
+  LogLine inFile(const Line& line) const;
+
+  // The bytes in hand, from file offset base_; final_ when they run to the
+  // end of what is read.
+  std::string_view data_;
+  size_t base_ = 0;
+  size_t pos_ = 0;
+  bool final_ = true;
+  int line_ = 1;
+  int records_ = 0;
+
+  // The file, when the bytes come from one.
+  std::optional<files::FileBlocks> file_;
+
+  const LabelBytes& labels_ = labelBytes();
+  Cp932Check isCp932_;
+
+  // The item last read, and the storage its views use.
+  LogRecord record_;
+  StrayLine stray_;
+  std::vector<Figure> numbers_, indices_;
+  std::vector<BetPairText> pairs_;
+  std::vector<LineItem> items_;
+  std::vector<std::string> decoded_;
+  std::vector<std::string_view> values_;
+  std::string problem_;
+  bool filled_[3] = {false, false, false};
+  std::pair<int, int> finishers_{};
+  Yen payout_ = 0;
 };
-
-struct BetPairText {
-  std::string text;         // as logged, e.g. " 6 - 2"
-  Figure first = 0;
-  Figure second = 0;
-};
-
-// How the race ended, as the three result lines hold it.
-struct RaceOutcome {
-  int first = 0;            // horse number of the winner
-  int second = 0;           // horse number of the runner-up
-  Yen payout = 0;           // quinella payout for a 100-yen ticket
-};
-
-enum class ResultState {
-  Empty,     // the three lines carry only their labels
-  Partial,   // some of the lines are filled, not enough for a result
-  Complete,  // finishers and payout are there
-};
-
-struct LogRecord {
-  int number = 0;                  // 1, 2, 3, ... in file order
-  size_t begin = 0, end = 0;       // byte range, line ends included
-  int firstLine = 0, lastLine = 0;
-
-  bool readable = true;
-  int problemLine = 0;             // the line that made it unreadable
-  std::string problem;             // why, in one line
-
-  std::string title;               // the title text, UTF-8
-  std::string date;                // "1996-03-10"
-  Figure raceNumber = 0;
-  std::string className;           // "500万", ...
-  std::vector<Figure> horseNumbers;
-  std::vector<Figure> indices;
-  std::vector<BetPairText> pairs;  // empty: no prediction
-  std::string rate;                // "63%" or "?%"
-
-  // The result, payout and balance lines; index 0, 1, 2. Only set for a
-  // readable record.
-  LogLine resultLines[3];
-  ResultState resultState = ResultState::Empty;
-  std::optional<RaceOutcome> outcome;  // set when Complete
-  std::optional<Yen> writtenBalance;   // the balance line as the user left it
-
-  // The promised rate in percent, when the rate text holds one.
-  std::optional<int> promisedRate() const;
-  // The highest horse number of the race, 0 when the log does not say.
-  int runnerCount() const { return static_cast<int>(horseNumbers.size()); }
-};
-
-struct StrayLine {
-  int number = 0;
-  size_t begin = 0, end = 0;
-  std::string text;  // UTF-8 where it decodes, for the message
-};
-
-struct LogContents {
-  std::vector<LogRecord> records;
-  std::vector<StrayLine> strayLines;
-
-  const LogRecord* record(int number) const;
-  std::vector<const LogRecord*> unreadable() const;
-};
-
-// The CP932 bytes of a whole log.
-LogContents parseLog(std::string_view bytes);
-
-// The label texts of the record's lines.
-inline constexpr std::string_view kResultLabel = "結　果";
-inline constexpr std::string_view kPayoutLabel = "配　当";
-inline constexpr std::string_view kBalanceLabel = "収　支";
-
-// Tolerant readers of what people type into the result lines, after the
-// label: full-width digits, blanks, "6-2" in one item or "6,2" as two,
-// payouts with "円" or digit-group commas. Empty optional: not readable.
-// The items are UTF-8 texts, quotes already removed.
-std::optional<std::pair<int, int>> readFinishers(const std::vector<std::string>& items);
-std::optional<Yen> readYen(const std::vector<std::string>& items, bool allowNegative);
-
-// The largest payout the log can hold exactly in the number form of its
-// records (seven significant digits).
-inline constexpr Yen kMaxPayout = 9'999'999;
-inline constexpr int kMaxHorseNumber = 18;
 
 }  // namespace kelvora::racelog

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -26,6 +27,8 @@ using Cause = RewriteFailure::Cause;
 [[noreturn]] void failUnchanged(Cause cause, const std::string& what, int error) {
   throw RewriteFailure(cause, reason(error), what + ": " + reason(error) + "; the log is unchanged");
 }
+
+constexpr const char* kChanged = "the log changed while the result was being saved; nothing was changed";
 
 bool writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
@@ -170,8 +173,6 @@ bool sameFile(const std::filesystem::path& path, const struct stat& read) {
          now.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
 }
 
-constexpr const char* kChanged = "the log changed while the result was being saved; nothing was changed";
-
 // The file the rewrite replaces: a link's target, so the link stays a link.
 std::filesystem::path targetOf(const std::string& path) {
   std::error_code error;
@@ -183,9 +184,52 @@ std::filesystem::path targetOf(const std::string& path) {
   return plain.has_parent_path() ? plain : std::filesystem::path(".") / plain;
 }
 
+// Bytes [start, end) of the log appended to the new file: copied by the
+// kernel where the file systems allow it, else through a buffer. A log that
+// ends before end was cut short by a program that takes no lock. The copy
+// goes in pieces whose writing to the disk starts as each is in, so that
+// the flush at the end has little left to wait for.
+void copyBytes(int log, size_t start, size_t end, const TempFile& temp, const std::string& shown,
+               const std::string& tempShown) {
+  constexpr size_t kPiece = size_t{8} << 20;
+  auto offset = static_cast<off_t>(start);
+  off_t written = ::lseek(temp.fd(), 0, SEEK_CUR);
+  bool inKernel = true;
+  std::vector<char> buffer;
+  while (static_cast<size_t>(offset) < end) {
+    const size_t left = std::min(end - static_cast<size_t>(offset), kPiece);
+    ssize_t n = 0;
+    if (inKernel) {
+      n = ::copy_file_range(log, &offset, temp.fd(), nullptr, left, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF &&
+          errno != ETXTBSY && errno != EPERM) {
+        failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
+      }
+      if (n < 0) {
+        inKernel = false;
+        buffer.resize(size_t{1} << 20);
+        continue;
+      }
+    } else {
+      n = ::pread(log, buffer.data(), std::min(left, buffer.size()), offset);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failUnchanged(Cause::CannotRead, "cannot read " + shown, errno);
+      if (n > 0 && !writeAll(temp.fd(), std::string_view(buffer.data(), static_cast<size_t>(n)))) {
+        failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
+      }
+      offset += n;
+    }
+    if (n == 0) throw RewriteFailure(Cause::LogChanged, "", kChanged);
+    // Only a start: whether the bytes reached the disk is the flush's to say.
+    if (written >= 0) ::sync_file_range(temp.fd(), written, n, SYNC_FILE_RANGE_WRITE);
+    written += n;
+  }
+}
+
 }  // namespace
 
-std::string rewriteLog(const std::string& path, const std::function<std::string(std::string_view)>& edit) {
+void rewriteLog(const std::string& path, const std::function<std::optional<Splice>(LogReader&)>& plan) {
   const std::filesystem::path target = targetOf(path);
   const std::string shown = console::shownPath(path);
   std::optional<LockedLog> lock;
@@ -199,26 +243,28 @@ std::string rewriteLog(const std::string& path, const std::function<std::string(
                          "cannot open the log " + shown + ": " + reason(failure.code().value()));
   }
   removeLeftoverTempFiles(target);
-  std::string before;
-  try {
-    before = lock->readAll();
-  } catch (const std::system_error& failure) {
-    failUnchanged(Cause::CannotRead, "cannot read " + shown, failure.code().value());
-  }
   // The status of the bytes read: an append by a program that takes no
   // lock shows in the size.
   struct stat read {};
   if (::fstat(lock->fd(), &read) != 0) failUnchanged(Cause::CannotRead, "cannot read " + shown, errno);
-  if (static_cast<size_t>(read.st_size) != before.size()) throw RewriteFailure(Cause::LogChanged, "", kChanged);
-  std::string after = edit(before);
-  if (after == before) return after;
+  const auto size = static_cast<size_t>(read.st_size);
+  std::optional<Splice> splice;
+  try {
+    LogReader log(lock->fd(), size);
+    splice = plan(log);
+  } catch (const std::system_error& failure) {
+    failUnchanged(Cause::CannotRead, "cannot read " + shown, failure.code().value());
+  }
+  if (!splice) return;
 
   const StopSignalsHeld held;
   TempFile temp(target);
   const std::string tempShown = console::shownPath(temp.name());
   if (::fchmod(temp.fd(), read.st_mode & 07777) != 0) failUnchanged(Cause::CannotWrite, "cannot set up " + tempShown, errno);
   keepOwner(temp, read, shown);
-  if (!writeAll(temp.fd(), after)) failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
+  copyBytes(lock->fd(), 0, splice->from, temp, shown, tempShown);
+  if (!writeAll(temp.fd(), splice->bytes)) failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
+  copyBytes(lock->fd(), splice->to, size, temp, shown, tempShown);
   if (::fsync(temp.fd()) != 0) failUnchanged(Cause::CannotWrite, "cannot flush the new log " + tempShown, errno);
   if (temp.close() != 0) failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
   if (held.signalWaiting()) throw RewriteFailure(Cause::Stopped, "", "stopped by a signal; the log is unchanged");
@@ -238,45 +284,45 @@ std::string rewriteLog(const std::string& path, const std::function<std::string(
     throw RewriteFailure(Cause::FolderNotFlushed, reason(error),
                          "the log " + shown + " was replaced, but its folder could not be flushed: " + reason(error));
   }
-  return after;
 }
 
-std::string withResultLines(std::string_view bytes, const LogRecord& record,
-                            const std::array<std::string, 3>& lines) {
-  std::string out;
-  out.reserve(bytes.size() + 64);
-  size_t pos = 0;
+Splice resultSplice(std::string_view recordBytes, const LogRecord& record, const std::array<std::string, 3>& lines) {
+  Splice splice{record.resultLines[0].begin, record.resultLines[2].textEnd, {}};
+  size_t pos = splice.from;
   for (size_t k = 0; k < 3; ++k) {
     const LogLine& line = record.resultLines[k];
-    out.append(bytes.substr(pos, line.begin - pos));
-    out.append(toCp932(lines[k]));
+    splice.bytes.append(recordBytes.substr(pos - record.begin, line.begin - pos));
+    splice.bytes.append(toCp932(lines[k]));
     pos = line.textEnd;
   }
-  out.append(bytes.substr(pos));
-  return out;
+  return splice;
 }
 
 SavedResult saveResult(const std::string& path, int number, const RaceOutcome& outcome,
-                       const std::string& expectedTitle) {
+                       std::string_view expectedTitle) {
   SavedResult saved;
-  rewriteLog(path, [&](std::string_view bytes) {
-    const LogContents contents = parseLog(bytes);
-    const LogRecord* record = contents.record(number);
-    if (record == nullptr) {
-      const std::string count = "it has " + std::to_string(contents.records.size());
+  rewriteLog(path, [&](LogReader& log) -> std::optional<Splice> {
+    if (!log.skipToRecord(number)) {
+      const std::string count = "it has " + std::to_string(log.records());
       throw RewriteFailure(Cause::NoSuchRecord, count,
                            "the log " + console::shownPath(path) + " has no record " + std::to_string(number) +
                                " (" + count + "); the log is unchanged");
     }
-    if (!expectedTitle.empty() && record->title != expectedTitle) {
+    log.next();
+    const LogRecord& record = log.record();
+    if (!expectedTitle.empty() && record.title != expectedTitle) {
       throw RewriteFailure(Cause::RecordChanged, "",
                            "record " + std::to_string(number) + " changed since it was read; the log is unchanged");
     }
-    const std::string problem = outcomeProblem(*record, outcome);
+    const std::string problem = outcomeProblem(record, outcome);
     if (!problem.empty()) throw RewriteFailure(Cause::BadResult, problem, problem + "; the log is unchanged");
-    saved.record = *record;
-    saved.settlement = settle(record->pairs, outcome);
-    return withResultLines(bytes, *record, resultLineTexts(outcome, saved.settlement.balance()));
+    saved.title = fromCp932(record.title).value_or(std::string());
+    saved.previous = record.resultState;
+    saved.settlement = settle(record.pairs, outcome);
+    Splice splice = resultSplice(log.recordBytes(), record, resultLineTexts(outcome, saved.settlement.balance()));
+    const std::string_view old = log.recordBytes().substr(splice.from - record.begin, splice.to - splice.from);
+    if (splice.bytes == old) return std::nullopt;
+    return splice;
   });
   return saved;
 }

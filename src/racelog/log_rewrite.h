@@ -1,10 +1,14 @@
 // Rewriting the log in place without ever losing it: under the log's lock the
 // file is read, the new content goes to a temporary file beside it, which is
 // flushed to the disk and renamed over the log, and the folder is flushed.
-// A crash or a full disk leaves either the old file or the new one.
+// A crash or a full disk leaves either the old file or the new one. The new
+// file is the old one with one range of bytes replaced: the bytes before and
+// after it are copied from file to file, never held in memory.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,25 +42,35 @@ class RewriteFailure : public std::runtime_error {
   std::string reason;
 };
 
-// edit gets the log's bytes and returns the new bytes; it may throw
-// RewriteFailure to leave the log as it is. Returns the new bytes.
-std::string rewriteLog(const std::string& path, const std::function<std::string(std::string_view)>& edit);
+// Bytes [from, to) of the log replaced by these bytes.
+struct Splice {
+  size_t from = 0;
+  size_t to = 0;
+  std::string bytes;
+};
 
-// The log's bytes with the three result lines of record replaced by the
-// given texts (UTF-8, without line ends); every other byte stays, and each
-// line keeps its own line end.
-std::string withResultLines(std::string_view bytes, const LogRecord& record,
-                            const std::array<std::string, 3>& lines);
+// plan gets a reader over the locked log and says what to replace, or
+// nothing to leave the file alone; it may throw RewriteFailure to leave the
+// log as it is.
+void rewriteLog(const std::string& path, const std::function<std::optional<Splice>(LogReader&)>& plan);
+
+// The splice that puts the three result lines (UTF-8, without line ends) in
+// place of the record's, each line keeping its own line end. recordBytes
+// are the record's bytes, from record.begin to record.end.
+Splice resultSplice(std::string_view recordBytes, const LogRecord& record, const std::array<std::string, 3>& lines);
 
 struct SavedResult {
-  LogRecord record;  // as it was read under the lock, before the change
+  std::string title;            // the record's title, UTF-8
+  ResultState previous = ResultState::Empty;  // its result lines before the change
   Settlement settlement;
 };
 
 // Fills in the three result lines of record number (1-based) of the log at
 // path. When expectedTitle is not empty the record must still carry that
-// title, so that a screen's choice cannot land on another record.
+// title (its bytes in the log), so that a screen's choice cannot land on
+// another record. Only that record is read; the others are passed by their
+// title lines.
 SavedResult saveResult(const std::string& path, int number, const RaceOutcome& outcome,
-                       const std::string& expectedTitle = "");
+                       std::string_view expectedTitle = {});
 
 }  // namespace kelvora::racelog

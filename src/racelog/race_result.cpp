@@ -22,7 +22,7 @@ bool hits(const BetPairText& pair, const RaceOutcome& outcome) {
   return (pair.first == first && pair.second == second) || (pair.first == second && pair.second == first);
 }
 
-Settlement settle(const std::vector<BetPairText>& pairs, const RaceOutcome& outcome) {
+Settlement settle(std::span<const BetPairText> pairs, const RaceOutcome& outcome) {
   Settlement s;
   for (const BetPairText& pair : pairs) {
     if (!isTicket(pair)) {
@@ -47,7 +47,7 @@ std::array<std::string, 3> resultLineTexts(const RaceOutcome& outcome, Yen balan
 
 std::string outcomeProblem(const LogRecord& record, const RaceOutcome& outcome) {
   if (!record.readable) return "record " + std::to_string(record.number) + " is unreadable (line " +
-                               std::to_string(record.problemLine) + ": " + record.problem + ")";
+                               std::to_string(record.problemLine) + ": " + std::string(record.problem) + ")";
   const int limit = record.runnerCount() > 0 ? record.runnerCount() : kMaxHorseNumber;
   for (int horse : {outcome.first, outcome.second}) {
     if (horse < 1 || horse > limit) {

@@ -6,10 +6,11 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
-#include <vector>
 
-#include "racelog/log_reader.h"
+#include "racelog/log_labels.h"
+#include "racelog/log_record.h"
 
 namespace kelvora::racelog {
 
@@ -26,7 +27,7 @@ struct Settlement {
 
 bool isTicket(const BetPairText& pair);
 bool hits(const BetPairText& pair, const RaceOutcome& outcome);
-Settlement settle(const std::vector<BetPairText>& pairs, const RaceOutcome& outcome);
+Settlement settle(std::span<const BetPairText> pairs, const RaceOutcome& outcome);
 
 // The three filled lines, UTF-8 without line end:
 // "結　果",6,2 / "配　当",1230 / "収　支",730.

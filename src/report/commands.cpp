@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "console/shown_text.h"
-#include "racelog/log_lock.h"
 #include "racelog/log_rewrite.h"
 #include "report/report.h"
 
@@ -88,10 +87,9 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
-std::string readLogBytes(const std::string& path) {
+std::unique_ptr<racelog::LogSnapshot> openLog(const std::string& path) {
   try {
-    const racelog::LockedLog lock(path, O_RDONLY);
-    return lock.readAll();
+    return std::make_unique<racelog::LogSnapshot>(path);
   } catch (const racelog::NotRegularFile&) {
     throw racelog::RewriteFailure(racelog::RewriteFailure::Cause::NotRegularFile, "",
                                   "cannot read the log " + console::shownPath(path) +
@@ -143,23 +141,26 @@ class EndOnStopSignals {
 }  // namespace
 
 int runReport(const CommandLine& command, std::FILE* out, std::FILE* err) {
-  std::string bytes;
+  std::unique_ptr<racelog::LogSnapshot> snapshot;
+  ReportCounts counts;
   try {
-    bytes = readLogBytes(command.logPath);
+    snapshot = openLog(command.logPath);
+    racelog::LogReader log(snapshot->fd(), snapshot->size());
+    ReportOutput output(out);
+    counts = command.csv ? writeCsv(log, output) : writeReport(log, output);
+    output.finish();
   } catch (const racelog::RewriteFailure& failure) {
     std::fprintf(err, "kelvora: report: %s\n", failure.what());
     return kFailed;
+  } catch (const std::system_error& failure) {
+    std::fprintf(err, "kelvora: report: cannot read the log %s: %s\n", console::shownPath(command.logPath).c_str(),
+                 std::strerror(failure.code().value()));
+    return kFailed;
   }
-  const racelog::LogContents contents = racelog::parseLog(bytes);
-  // The records hold their own texts: the bytes can go before the report.
-  std::string().swap(bytes);
-  const Report report = buildReport(contents);
-  const std::string text = command.csv ? formatCsv(report) : formatReport(report, contents);
-  std::fwrite(text.data(), 1, text.size(), out);
   if (!flushed(out, err, "report", "the report")) return kFailed;
-  if (report.unreadable > 0 || !contents.strayLines.empty()) {
-    std::fprintf(err, "kelvora: report: %d unreadable record(s), %zu line(s) outside any record in %s\n",
-                 report.unreadable, contents.strayLines.size(), console::shownPath(command.logPath).c_str());
+  if (counts.unreadable > 0 || counts.strayLines > 0) {
+    std::fprintf(err, "kelvora: report: %d unreadable record(s), %d line(s) outside any record in %s\n",
+                 counts.unreadable, counts.strayLines, console::shownPath(command.logPath).c_str());
   }
   return kDone;
 }
@@ -170,11 +171,11 @@ int runSetResult(const CommandLine& command, std::FILE* out, std::FILE* err) {
     const racelog::SavedResult saved = racelog::saveResult(command.logPath, command.record, command.outcome);
     const racelog::Settlement& s = saved.settlement;
     std::fprintf(out, "record %d (%s): result %d-%d, payout %lld yen; %d of %d ticket(s) hit; balance %lld yen%s\n",
-                 command.record, console::shownText(saved.record.title).c_str(), command.outcome.first,
+                 command.record, console::shownText(saved.title).c_str(), command.outcome.first,
                  command.outcome.second,
                  static_cast<long long>(command.outcome.payout), s.hits, s.tickets,
                  static_cast<long long>(s.balance()),
-                 saved.record.resultState == racelog::ResultState::Empty ? "" : " (replaced the earlier result)");
+                 saved.previous == racelog::ResultState::Empty ? "" : " (replaced the earlier result)");
     return flushed(out, err, "results", "what was saved (the result is saved)") ? kDone : kFailed;
   } catch (const racelog::RewriteFailure& failure) {
     std::fprintf(err, "kelvora: results: %s\n", failure.what());

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "racelog/log_lock.h"
 #include "racelog/log_reader.h"
 
 namespace kelvora::report {
@@ -33,8 +35,9 @@ struct CommandLine {
 // nullopt when argv[1] names no subcommand.
 std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv);
 
-// The log's bytes, read under its lock. Throws racelog::RewriteFailure.
-std::string readLogBytes(const std::string& path);
+// The log as it stands, to be read. Throws racelog::RewriteFailure with
+// the message for a log that cannot be opened.
+std::unique_ptr<racelog::LogSnapshot> openLog(const std::string& path);
 
 int runReport(const CommandLine& command, std::FILE* out, std::FILE* err);
 int runSetResult(const CommandLine& command, std::FILE* out, std::FILE* err);

@@ -1,11 +1,15 @@
 // The report over the whole log: every record with its result and balance,
 // the totals, the promised quinella rates against the observed ones, and the
-// totals by race class and by month.
+// totals by race class and by month. It is made as the records pass: the
+// totals and the rows as they come, and the rows are written out once the
+// widths of their columns are known. The rows wait in a buffer of a fixed
+// size; a log with more is read a second time for the rest of its rows.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "racelog/log_reader.h"
 #include "racelog/race_result.h"
@@ -14,56 +18,48 @@ namespace kelvora::report {
 
 using racelog::Yen;
 
-struct Totals {
-  int records = 0;
-  int withResult = 0;
-  int tickets = 0;
-  int hits = 0;
-  int nonTickets = 0;
-  Yen stake = 0;
-  Yen returned = 0;
-  Yen balance() const { return returned - stake; }
-  void add(const racelog::LogRecord& record, const std::optional<racelog::Settlement>& settlement);
+// Text written as it is made: handed on to a file whenever a block of it is
+// ready, or kept whole when there is no file.
+class ReportOutput {
+ public:
+  explicit ReportOutput(std::FILE* file = nullptr) : file_(file) {}
+
+  // Where the text goes on.
+  std::string& text() { return text_; }
+  // A full block goes to the file.
+  void pass() {
+    if (file_ != nullptr && text_.size() >= kBlock) finish();
+  }
+  // Everything goes to the file; write errors show in the file's error flag.
+  void finish();
+
+ private:
+  static constexpr size_t kBlock = size_t{1} << 16;
+  std::FILE* file_;
+  std::string text_;
 };
 
-// One rate text, such as "63%": how many races carried it, how many of them
-// have a result, and in how many of those one of the pairs came in.
-struct RateRow {
-  std::string rate;
-  std::optional<int> promised;
-  int races = 0;
-  int withResult = 0;
-  int hitRaces = 0;
-};
-
-struct Group {
-  std::string name;
-  Totals totals;
-};
-
-struct Report {
-  std::vector<const racelog::LogRecord*> records;  // into the parsed log
-  std::vector<std::optional<racelog::Settlement>> settlements;  // per record
-  Totals totals;
+struct ReportCounts {
   int unreadable = 0;
-  std::vector<RateRow> rates;  // highest promise first, "?%" last
-  std::vector<Group> byClass;  // in the order of the class table
-  std::vector<Group> byMonth;  // oldest first
+  int strayLines = 0;
 };
-
-// contents must outlive the report.
-Report buildReport(const racelog::LogContents& contents);
 
 // For a terminal: columns aligned by the width rule of the screen.
-std::string formatReport(const Report& report, const racelog::LogContents& contents);
+ReportCounts writeReport(racelog::LogReader& log, ReportOutput& out);
 // The per-record rows as UTF-8 CSV with a header line.
-std::string formatCsv(const Report& report);
+ReportCounts writeCsv(racelog::LogReader& log, ReportOutput& out);
 
-// "6-2 6-4 6-9 6-1 2-4"
+// The record's pairs as the report shows them: "6-2 6-4 6-9 6-1 2-4".
 std::string pairsText(const racelog::LogRecord& record);
+void appendPairs(std::string& out, const racelog::LogRecord& record);
 // A figure in the log's bare number form.
 std::string figureText(console::Figure value);
+// The promised rate in percent, when the rate text (UTF-8) holds one.
+std::optional<int> promisedRate(std::string_view rate);
 // A rate as a percentage with one decimal, or "-" without a denominator.
 std::string percentText(long long part, long long whole);
+// A text from the log as it is shown: decoded, or for bytes that are not
+// CP932 their ASCII with "?" for every other byte.
+std::string shownLogText(std::string_view bytes);
 
 }  // namespace kelvora::report

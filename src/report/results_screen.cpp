@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <system_error>
 
 #include "console/number_text.h"
+#include "console/shown_text.h"
 #include "console/text_width.h"
 #include "raceflow/race_screen.h"
 #include "racelog/log_reader.h"
@@ -18,7 +23,7 @@ namespace {
 
 using console::Figure;
 using console::LineEnd;
-using racelog::LogContents;
+using racelog::LogReader;
 using racelog::LogRecord;
 using racelog::RaceOutcome;
 
@@ -36,6 +41,9 @@ std::string rightAligned(const std::string& text, int width) {
 std::string pairsOrNone(const LogRecord& record) {
   return record.pairs.empty() ? "(予想なし)" : pairsText(record);
 }
+
+// The log's texts as the screen shows them.
+std::string shown(std::string_view bytes) { return shownLogText(bytes); }
 
 std::string outcomeText(const RaceOutcome& o) {
   return std::to_string(o.first) + "-" + std::to_string(o.second) + "  配当 " + std::to_string(o.payout) + "円";
@@ -83,7 +91,8 @@ void drawScreen(console::Console& con) {
 }
 
 // One page of the open records; the prompt below it.
-void drawPage(console::Console& con, const std::vector<const LogRecord*>& open, int page, int pages) {
+void drawPage(console::Console& con, LogReader& log, const std::vector<LogReader::Place>& open, int page,
+              int pages) {
   drawScreen(con);
   con.moveCursor(1, 3);
   con.printText("【 結果の入力 】", LineEnd::Stay);
@@ -95,11 +104,13 @@ void drawPage(console::Console& con, const std::vector<const LogRecord*>& open, 
   con.setColour(7);
   const size_t first = static_cast<size_t>(page * kResultsPageRows);
   for (size_t k = first; k < open.size() && k < first + kResultsPageRows; ++k) {
-    const LogRecord& r = *open[k];
+    log.seek(open[k]);
+    log.next();
+    const LogRecord& r = log.record();
     con.moveCursor(4 + static_cast<int>(k - first), 1);
-    con.printText(rightAligned(std::to_string(r.number), 5) + "  " + padded(r.date, 10) + "  " +
-                      rightAligned(figureText(r.raceNumber), 4) + "R   " + padded(r.className, 6) +
-                      "  " + padded(pairsOrNone(r), 23) + rightAligned(r.rate, 4),
+    con.printText(rightAligned(std::to_string(r.number), 5) + "  " + padded(std::string(r.date), 10) + "  " +
+                      rightAligned(figureText(r.raceNumber), 4) + "R   " + padded(shown(r.className), 6) +
+                      "  " + padded(pairsOrNone(r), 23) + rightAligned(shown(r.rate), 4),
                   LineEnd::End);
   }
   if (open.empty()) {
@@ -135,11 +146,11 @@ void drawRecordPanel(console::Console& con, const LogRecord& record) {
   raceflow::drawEntryFrame(con);
   con.setColour(0);
   con.moveCursor(6, 20);
-  con.printText("記録 " + std::to_string(record.number) + "  " + record.title, LineEnd::End);
+  con.printText("記録 " + std::to_string(record.number) + "  " + shown(record.title), LineEnd::End);
   con.moveCursor(7, 20);
   con.printText("買い目 " + pairsOrNone(record), LineEnd::End);
   con.moveCursor(8, 20);
-  con.printText("連対率 " + record.rate, LineEnd::End);
+  con.printText("連対率 " + shown(record.rate), LineEnd::End);
 }
 
 RaceOutcome enterOutcome(console::Console& con, const LogRecord& record) {
@@ -162,7 +173,7 @@ bool confirmOutcome(console::Console& con, const LogRecord& record, const RaceOu
   for (const racelog::BetPairText& pair : record.pairs) {
     if (!racelog::hits(pair, outcome)) continue;
     if (!marks.empty()) marks.push_back(' ');
-    marks.append(console::toHalfWidth(pair.text));
+    marks.append(console::toHalfWidth(shown(pair.text)));
   }
   con.moveCursor(11, 20);
   con.printText(s.tickets == 0 ? "買い目なし" : s.hits > 0 ? "的中 " + marks : "外れ", LineEnd::End);
@@ -207,21 +218,39 @@ void handleRecord(console::Console& con, const std::string& logPath, const LogRe
 int runResultsScreen(console::Console& con, const std::string& logPath, std::vector<std::string>& afterwards) {
   int page = 0;
   for (;;) {
-    LogContents contents;
+    // The log as it is now: where each record starts, and which are open,
+    // newest first. Only the records shown are read again.
+    std::unique_ptr<racelog::LogSnapshot> snapshot;
+    std::vector<LogReader::Place> records;
+    std::vector<LogReader::Place> open;
+    std::optional<LogReader> log;
     try {
-      contents = racelog::parseLog(readLogBytes(logPath));
+      snapshot = openLog(logPath);
+      log.emplace(snapshot->fd(), snapshot->size());
+      for (LogReader::Place at = log->place();; at = log->place()) {
+        const LogReader::Item item = log->next();
+        if (item == LogReader::Item::End) break;
+        if (item != LogReader::Item::Record) continue;
+        records.push_back(at);
+        if (log->record().readable && !log->record().outcome) open.push_back(at);
+      }
+      std::reverse(open.begin(), open.end());
     } catch (const racelog::RewriteFailure& failure) {
       drawScreen(con);
       showFailure(con, failure, logPath, afterwards);
       return 1;
-    }
-    std::vector<const LogRecord*> open;
-    for (auto it = contents.records.rbegin(); it != contents.records.rend(); ++it) {
-      if (it->readable && !it->outcome) open.push_back(&*it);
+    } catch (const std::system_error& failure) {
+      const std::string reason = std::strerror(failure.code().value());
+      drawScreen(con);
+      showFailure(con,
+                  racelog::RewriteFailure(racelog::RewriteFailure::Cause::CannotRead, reason,
+                                          "cannot read the log " + console::shownPath(logPath) + ": " + reason),
+                  logPath, afterwards);
+      return 1;
     }
     const int pages = std::max(1, static_cast<int>((open.size() + kResultsPageRows - 1) / kResultsPageRows));
     page = std::min(page, pages - 1);
-    drawPage(con, open, page, pages);
+    drawPage(con, *log, open, page, pages);
     con.moveCursor(23, 30);
     const Figure typed = con.readNumber();
     if (typed == 0) return 0;
@@ -229,13 +258,14 @@ int runResultsScreen(console::Console& con, const std::string& logPath, std::vec
       page = (page + 1) % pages;
       continue;
     }
-    const LogRecord* record =
-        std::floor(typed) == typed && std::fabs(typed) < 1e7f ? contents.record(static_cast<int>(typed)) : nullptr;
-    if (record == nullptr) {
-      showMessage(con, "その番号の記録はありません（1から" + std::to_string(contents.records.size()) + "）");
+    const bool known = std::floor(typed) == typed && typed >= 1 && typed <= static_cast<Figure>(records.size());
+    if (!known) {
+      showMessage(con, "その番号の記録はありません（1から" + std::to_string(records.size()) + "）");
       continue;
     }
-    handleRecord(con, logPath, *record, afterwards);
+    log->seek(records[static_cast<size_t>(typed) - 1]);
+    log->next();
+    handleRecord(con, logPath, log->record(), afterwards);
   }
 }
 

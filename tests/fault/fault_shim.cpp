@@ -5,6 +5,8 @@
 // write that would carry the byte at the mark, before anything of it is
 // written: a kill at any moment of a record that is not yet on the disk.
 // KELVORA_FAULT_NO_CP932 makes iconv_open find no CP932 converter.
+// KELVORA_FAULT_NO_COPY_RANGE makes copy_file_range fail as between two file
+// systems (EXDEV), so that a rewrite copies through its own buffer.
 // KELVORA_PAUSE_DIR=D holds the first write to a rewrite's temporary file
 // (.KELVORA4.DAT.XXXXXX): the shim makes D/paused and waits for D/go, so a
 // test can act while the new file exists and nothing is renamed yet.
@@ -71,6 +73,17 @@ extern "C" ssize_t write(int fd, const void* data, size_t count) {
   const ssize_t n = realWrite(fd, data, now);
   if (n > 0) written += n;
   return n;
+}
+
+extern "C" ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t length,
+                                   unsigned flags) {
+  using CopyFn = ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned);
+  static const auto realCopy = reinterpret_cast<CopyFn>(dlsym(RTLD_NEXT, "copy_file_range"));
+  if (std::getenv("KELVORA_FAULT_NO_COPY_RANGE") != nullptr) {
+    errno = EXDEV;
+    return -1;
+  }
+  return realCopy(in, inOffset, out, outOffset, length, flags);
 }
 
 extern "C" iconv_t iconv_open(const char* to, const char* from) {

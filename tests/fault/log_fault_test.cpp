@@ -24,7 +24,7 @@
 #include "log_fixture.h"
 #include "race_script.h"
 #include "racelog/cp932.h"
-#include "racelog/log_reader.h"
+#include "log_contents.h"
 
 namespace kelvora::test {
 namespace {
@@ -204,7 +204,7 @@ TEST(LogFile, HandEditedEndGetsALineBreakBeforeTheRecordOnlyWhenItHasNone) {
     const std::string log = readBytes(dir.path / "KELVORA4.DAT");
     EXPECT_EQ(log, before + kRecord);
     // The old line stays the one line outside the record; no empty one joins it.
-    const racelog::LogContents contents = racelog::parseLog(log);
+    const test::LogContents contents = test::readLog(log);
     EXPECT_EQ(contents.strayLines.size(), 1u);
     ASSERT_EQ(contents.records.size(), 1u);
     EXPECT_TRUE(contents.records[0].readable) << contents.records[0].problem;

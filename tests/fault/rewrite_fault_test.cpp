@@ -124,5 +124,32 @@ TEST(ResultsSetStopped, ByAnUnlockedAppendChangesNothingAndLosesNothing) {
   EXPECT_EQ(newFilesIn(dir.path()), std::vector<std::string>{});
 }
 
+// Between two file systems the kernel copies nothing: the bytes before and
+// after the record go through the program's own buffer, and the log is the
+// same as a copy in the kernel makes it. A log of several buffers' length.
+TEST(ResultsSetCopy, ThroughItsOwnBufferGivesTheSameLog) {
+  std::string before;
+  while (before.size() < (size_t{3} << 20)) before += logBytes(exampleRecord());
+  const size_t records = before.size() / logBytes(exampleRecord()).size();
+  const std::vector<std::string> set = {"results", "--set", std::to_string(records / 2), "6", "2", "1230"};
+  TempDir inKernel, buffered;
+  writeBytes(inKernel.path() / "KELVORA4.DAT", before);
+  writeBytes(buffered.path() / "KELVORA4.DAT", before);
+  const ProcessResult kernel = runProcess(inKernel.path(), set);
+  const ProcessResult own = runProcess(
+      buffered.path(), set,
+      ProcessOptions()
+          .with("LD_PRELOAD", FAULT_SHIM)
+          .with("KELVORA_FAULT_NO_COPY_RANGE", "1")
+          .with("ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+                                    ":verify_asan_link_order=0"));
+  ASSERT_EQ(kernel.status, 0) << kernel.err;
+  ASSERT_EQ(own.status, 0) << own.err;
+  const std::string after = fileBytes(inKernel.path() / "KELVORA4.DAT");
+  EXPECT_EQ(after.size(), before.size() + std::string(",6,2,1230,730").size());
+  EXPECT_EQ(fileBytes(buffered.path() / "KELVORA4.DAT"), after);
+  EXPECT_EQ(newFilesIn(buffered.path()), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace kelvora::test

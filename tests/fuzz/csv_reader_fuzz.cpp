@@ -1,22 +1,23 @@
-// Race files on any bytes: the encoding judged as predict judges it, the
-// rows read and put together into races, and every race without a fault
-// predicted. Checks: no crash; rows come in line order with UTF-8 fields;
-// every record predicted reads back through the log reader as one whole
-// readable record with the race's figures and, when the file gives one, its
-// result.
+// Race files on any bytes: the rows read and put together into races, and
+// every race without a fault predicted. Checks: no crash; rows come in line
+// order with UTF-8 fields; the file read in blocks of a few bytes gives the
+// same rows as the bytes in memory; every record predicted reads back
+// through the log reader as one whole readable record with the race's
+// figures and, when the file gives one, its result.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/csv_reader.h"
 #include "batch/race_prediction.h"
 #include "batch/race_rows.h"
-#include "batch/text_encoding.h"
 #include "fuzz_checks.h"
-#include "racelog/cp932.h"
-#include "racelog/log_reader.h"
+#include "log_contents.h"
 
 namespace {
 
@@ -29,13 +30,11 @@ void predict(batch::AssembledRace& race) {
   batch::RaceInput& input = race.input;
   const kelvora::raceflow::BetPlan plan = batch::computePrediction(input.race);
   std::string bytes;
-  for (const std::string& line : batch::raceRecord(input, plan, input.date.empty() ? "1996-03-10" : input.date)) {
-    check(kelvora::fuzz::validUtf8(line), "a record line is not UTF-8");
-    bytes += racelog::toCp932(line) + "\r\n";
-  }
-  const racelog::LogContents contents = racelog::parseLog(bytes);
+  batch::appendRaceRecord(bytes, input, plan, input.date.empty() ? "1996-03-10" : input.date);
+  check(racelog::fromCp932(bytes).has_value(), "a record is not CP932");
+  const kelvora::test::LogContents contents = kelvora::test::readLog(bytes);
   check(contents.records.size() == 1 && contents.strayLines.empty(), "the record is not one record");
-  const racelog::LogRecord& record = contents.records.front();
+  const kelvora::test::RecordCopy& record = contents.records.front();
   check(record.readable, "the record is unreadable");
   check(record.begin == 0 && record.end == bytes.size(), "the record is not whole");
   check(record.pairs.size() == plan.pairs.size(), "the record's pairs differ from the plan");
@@ -50,16 +49,39 @@ void predict(batch::AssembledRace& race) {
   }
 }
 
+struct RowCopy {
+  int line = 0;
+  std::vector<std::string> fields;
+  std::string error;
+  bool operator==(const RowCopy&) const = default;
+};
+
+std::vector<RowCopy> rowsOf(batch::CsvReader& reader) {
+  std::vector<RowCopy> rows;
+  batch::CsvRow row;
+  while (reader.next(row)) rows.push_back({row.line, {row.fields.begin(), row.fields.end()}, row.error});
+  return rows;
+}
+
+// The same bytes from a file, in blocks of a few bytes.
+void checkBlocks(std::string_view bytes, const std::vector<RowCopy>& inMemory) {
+  const int fd = ::memfd_create("races", MFD_CLOEXEC);
+  check(fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
+        "cannot make the file");
+  batch::CsvReader reader(fd, 1 + bytes.size() % 11);
+  check(rowsOf(reader) == inMemory && !reader.failed(), "the file in blocks gives other rows");
+  ::close(fd);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  batch::Utf8Validator validator;
-  validator.feed(bytes);
-  const batch::TextEncoding encoding = validator.valid() ? batch::TextEncoding::Utf8 : batch::TextEncoding::Cp932;
-
-  std::istringstream in(bytes);
-  batch::CsvReader reader(in, encoding);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  {
+    batch::CsvReader all(bytes);
+    checkBlocks(bytes, rowsOf(all));
+  }
+  batch::CsvReader reader(bytes);
   batch::CsvRow row;
   if (!reader.next(row) || !row.error.empty()) return 0;
   std::string error;
@@ -70,9 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (reader.next(row)) {
     check(row.line > line, "rows out of line order");
     line = row.line;
-    for (const std::string& field : row.fields) check(kelvora::fuzz::validUtf8(field), "a field is not UTF-8");
-    if (std::optional<batch::AssembledRace> race = assembler.addRow(row)) predict(*race);
+    for (const std::string_view field : row.fields) check(kelvora::fuzz::validUtf8(field), "a field is not UTF-8");
+    if (batch::AssembledRace* race = assembler.addRow(row)) predict(*race);
   }
-  if (std::optional<batch::AssembledRace> race = assembler.finish()) predict(*race);
+  if (batch::AssembledRace* race = assembler.finish()) predict(*race);
   return 0;
 }

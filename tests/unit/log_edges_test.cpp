@@ -26,7 +26,7 @@
 #include "log_fixture.h"
 #include "process_run.h"
 #include "race_script.h"
-#include "racelog/log_reader.h"
+#include "log_contents.h"
 
 namespace kelvora::test {
 namespace {
@@ -165,7 +165,7 @@ TEST(HostileLogs, ARaceOnTheLogFinishesWhileResultsSetReadsIt) {
   setting.join();
   ASSERT_FALSE(race.timedOut) << "the race waited for the log";
   EXPECT_EQ(race.status, 0) << race.err;
-  const racelog::LogContents contents = racelog::parseLog(fileBytes(dir.path() / "KELVORA4.DAT"));
+  const test::LogContents contents = test::readLog(fileBytes(dir.path() / "KELVORA4.DAT"));
   ASSERT_EQ(contents.records.size(), 1u + kRaces);
   EXPECT_FALSE(contents.records[0].readable);
   for (int k = 1; k <= kRaces; ++k) EXPECT_TRUE(contents.records[static_cast<size_t>(k)].readable);

@@ -1,29 +1,39 @@
 // Reading the log back: records with their byte ranges, results in the forms
-// people type, and the lines the reader cannot read, kept and reported.
+// people type, and the lines the reader cannot read, kept and reported; the
+// same records whether the bytes are in memory or read from a file in
+// blocks of any size, and a record found again where it starts.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
+#include "log_contents.h"
 #include "log_fixture.h"
 #include "racelog/log_reader.h"
 #include "racelog/race_result.h"
+#include "report/report.h"
 
 namespace kelvora::racelog {
 namespace {
 
 using test::concat;
 using test::exampleRecord;
+using test::LogContents;
 using test::logBytes;
 using test::noPredictionRecord;
+using test::RecordCopy;
+using test::StrayCopy;
 using test::withResult;
 
 // Records and stray lines together cover every byte of the file, in order
 // (but for a byte order mark before them).
 void expectCoversFile(const LogContents& contents, size_t size) {
   std::vector<std::pair<size_t, size_t>> ranges;
-  for (const LogRecord& r : contents.records) ranges.emplace_back(r.begin, r.end);
-  for (const StrayLine& s : contents.strayLines) ranges.emplace_back(s.begin, s.end);
+  for (const RecordCopy& r : contents.records) ranges.emplace_back(r.begin, r.end);
+  for (const StrayCopy& s : contents.strayLines) ranges.emplace_back(s.begin, s.end);
   std::sort(ranges.begin(), ranges.end());
   // A byte order mark at the start is no line of the file.
   size_t pos = !ranges.empty() && ranges.front().first == 3 ? 3 : 0;
@@ -45,12 +55,12 @@ struct Case {
   std::function<void(const LogContents&)> check;
 };
 
-TEST(LogReader, ReadsRecordsAndReportsWhatItCannotRead) {
-  const std::vector<Case> cases = {
+std::vector<Case> cases() {
+  return {
       {"example record", logBytes(exampleRecord()),
        [](const LogContents& c) {
          ASSERT_EQ(c.records.size(), 1u);
-         const LogRecord& r = c.records[0];
+         const RecordCopy& r = c.records[0];
          EXPECT_TRUE(r.readable) << r.problem;
          EXPECT_EQ(r.number, 1);
          EXPECT_EQ(r.title, "1996-03-10 11ﾚｰｽ 500万");
@@ -64,7 +74,7 @@ TEST(LogReader, ReadsRecordsAndReportsWhatItCannotRead) {
          EXPECT_EQ(r.pairs[0].first, 6.0f);
          EXPECT_EQ(r.pairs[4].second, 4.0f);
          EXPECT_EQ(r.rate, "63%");
-         EXPECT_EQ(r.promisedRate(), 63);
+         EXPECT_EQ(report::promisedRate(r.rate), 63);
          EXPECT_EQ(r.resultState, ResultState::Empty);
          EXPECT_EQ(r.firstLine, 1);
          EXPECT_EQ(r.lastLine, 8);
@@ -77,7 +87,7 @@ TEST(LogReader, ReadsRecordsAndReportsWhatItCannotRead) {
          EXPECT_TRUE(c.records[0].readable) << c.records[0].problem;
          EXPECT_TRUE(c.records[0].pairs.empty());
          EXPECT_EQ(c.records[0].rate, "?%");
-         EXPECT_EQ(c.records[0].promisedRate(), std::nullopt);
+         EXPECT_EQ(report::promisedRate(c.records[0].rate), std::nullopt);
          EXPECT_EQ(c.records[0].className, "新･未");
        }},
       {"results in the forms people type",
@@ -88,7 +98,7 @@ TEST(LogReader, ReadsRecordsAndReportsWhatItCannotRead) {
                         withResult(exampleRecord(), "\"６－２\"", "1230円", "-500")})),
        [](const LogContents& c) {
          ASSERT_EQ(c.records.size(), 5u);
-         for (const LogRecord& r : c.records) {
+         for (const RecordCopy& r : c.records) {
            SCOPED_TRACE(r.number);
            ASSERT_TRUE(r.readable) << r.problemLine << ": " << r.problem;
            ASSERT_EQ(r.resultState, ResultState::Complete);
@@ -110,7 +120,7 @@ TEST(LogReader, ReadsRecordsAndReportsWhatItCannotRead) {
          EXPECT_TRUE(c.records[0].readable) << c.records[0].problem;
          EXPECT_TRUE(c.records[1].readable) << c.records[1].problem;
          EXPECT_EQ(c.records[1].firstLine, 9);
-         const LogRecord& cut = c.records[2];
+         const RecordCopy& cut = c.records[2];
          EXPECT_FALSE(cut.readable);
          EXPECT_EQ(cut.number, 3);
          EXPECT_EQ(cut.problemLine, 19);
@@ -187,11 +197,111 @@ TEST(LogReader, ReadsRecordsAndReportsWhatItCannotRead) {
          EXPECT_TRUE(c.strayLines.empty());
        }},
   };
-  for (const Case& test : cases) {
+}
+
+TEST(LogReader, ReadsRecordsAndReportsWhatItCannotRead) {
+  for (const Case& test : cases()) {
     SCOPED_TRACE(test.name);
-    const LogContents contents = parseLog(test.bytes);
+    const LogContents contents = test::readLog(test.bytes);
     test.check(contents);
     expectCoversFile(contents, test.bytes.size());
+  }
+}
+
+// A file in memory that the reader reads as it reads the log.
+class MemoryFile {
+ public:
+  explicit MemoryFile(const std::string& bytes) : fd_(::memfd_create("log", MFD_CLOEXEC)) {
+    EXPECT_GE(fd_, 0);
+    EXPECT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  ~MemoryFile() { ::close(fd_); }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+void expectSameRecords(const LogContents& a, const LogContents& b) {
+  ASSERT_EQ(a.records.size(), b.records.size());
+  for (size_t k = 0; k < a.records.size(); ++k) {
+    SCOPED_TRACE(k + 1);
+    const RecordCopy& x = a.records[k];
+    const RecordCopy& y = b.records[k];
+    EXPECT_EQ(std::tie(x.number, x.begin, x.end, x.firstLine, x.lastLine, x.readable, x.problemLine, x.problem),
+              std::tie(y.number, y.begin, y.end, y.firstLine, y.lastLine, y.readable, y.problemLine, y.problem));
+    EXPECT_EQ(std::tie(x.title, x.date, x.raceNumber, x.className, x.horseNumbers, x.indices, x.rate),
+              std::tie(y.title, y.date, y.raceNumber, y.className, y.horseNumbers, y.indices, y.rate));
+    ASSERT_EQ(x.pairs.size(), y.pairs.size());
+    for (size_t p = 0; p < x.pairs.size(); ++p) EXPECT_EQ(x.pairs[p].text, y.pairs[p].text);
+    for (size_t l = 0; l < 3; ++l) EXPECT_EQ(x.resultLines[l].end, y.resultLines[l].end);
+    EXPECT_EQ(x.resultState, y.resultState);
+    EXPECT_EQ(x.writtenBalance, y.writtenBalance);
+    EXPECT_EQ(x.outcome.has_value(), y.outcome.has_value());
+  }
+  ASSERT_EQ(a.strayLines.size(), b.strayLines.size());
+  for (size_t k = 0; k < a.strayLines.size(); ++k) {
+    EXPECT_EQ(std::tie(a.strayLines[k].number, a.strayLines[k].begin, a.strayLines[k].text),
+              std::tie(b.strayLines[k].number, b.strayLines[k].begin, b.strayLines[k].text));
+  }
+}
+
+// A file is read in blocks; a record or line that runs over the end of one
+// is read again once the next is in. Blocks of one byte on make every
+// record cross them, and a limit below the size cuts the file there.
+TEST(LogReader, ReadsTheSameRecordsFromAFileInBlocksOfAnySize) {
+  for (const Case& test : cases()) {
+    SCOPED_TRACE(test.name);
+    const MemoryFile file(test.bytes);
+    const LogContents inMemory = test::readLog(test.bytes);
+    for (const size_t block : {1, 2, 3, 7, 64, 4096}) {
+      SCOPED_TRACE(block);
+      LogReader reader(file.fd(), test.bytes.size(), block);
+      expectSameRecords(test::readLog(reader), inMemory);
+      // A second pass after a return to the start reads them all again.
+      reader.rewind();
+      expectSameRecords(test::readLog(reader), inMemory);
+    }
+    const size_t cut = test.bytes.size() / 2;
+    LogReader limited(file.fd(), cut, 5);
+    expectSameRecords(test::readLog(limited), test::readLog(std::string_view(test.bytes).substr(0, cut)));
+  }
+}
+
+// A record is found again where it starts, and by its number without the
+// records before it being read.
+TEST(LogReader, FindsARecordByItsPlaceOrItsNumber) {
+  const std::string bytes = "\xEF\xBB\xBF" + logBytes(concat({exampleRecord(), {"memo"}, noPredictionRecord(),
+                                                               withResult(exampleRecord("1996-03-17 9ﾚｰｽ 900万"), "6,2", "1230")}));
+  const MemoryFile file(bytes);
+  for (const size_t block : {3, 4096}) {
+    SCOPED_TRACE(block);
+    LogReader reader(file.fd(), bytes.size(), block);
+    std::vector<LogReader::Place> places;
+    for (LogReader::Place at = reader.place(); reader.next() != LogReader::Item::End; at = reader.place()) {
+      places.push_back(at);
+    }
+    ASSERT_EQ(places.size(), 4u);  // three records and the memo
+    reader.seek(places[2]);
+    ASSERT_EQ(reader.next(), LogReader::Item::Record);
+    EXPECT_EQ(reader.record().number, 2);
+    EXPECT_EQ(reader.record().firstLine, 10);
+    EXPECT_EQ(reader.recordBytes(), logBytes(noPredictionRecord()));
+
+    for (int number = 1; number <= 3; ++number) {
+      SCOPED_TRACE(number);
+      reader.rewind();
+      ASSERT_TRUE(reader.skipToRecord(number));
+      ASSERT_EQ(reader.next(), LogReader::Item::Record);
+      EXPECT_EQ(reader.record().number, number);
+      EXPECT_EQ(test::utf8Of(reader.record().title).substr(0, 10), number == 3 ? "1996-03-17" : "1996-03-10");
+    }
+    ASSERT_EQ(reader.next(), LogReader::Item::End);
+    reader.rewind();
+    EXPECT_FALSE(reader.skipToRecord(4));
+    EXPECT_EQ(reader.records(), 3);
   }
 }
 
@@ -218,8 +328,10 @@ TEST(ResultReaders, FinishersAndAmounts) {
 }
 
 TEST(Settlement, TicketsHitsAndBalance) {
-  const LogContents c = parseLog(logBytes(exampleRecord()));
-  const auto& pairs = c.records[0].pairs;
+  const std::string bytes = logBytes(exampleRecord());
+  LogReader reader(bytes);
+  ASSERT_EQ(reader.next(), LogReader::Item::Record);
+  const auto pairs = reader.record().pairs;
   struct Row {
     RaceOutcome outcome;
     int hits;

@@ -29,7 +29,7 @@
 #include "log_fixture.h"
 #include "process_run.h"
 #include "race_script.h"
-#include "racelog/log_reader.h"
+#include "log_contents.h"
 
 namespace kelvora::test {
 namespace {
@@ -84,7 +84,7 @@ TEST(ResultsSet, ChangesOnlyTheThreeLinesOfTheRecord) {
   ASSERT_EQ(second.status, 0) << second.err;
 
   const std::string after = readFile(dir.path / "KELVORA4.DAT");
-  const racelog::LogContents old = racelog::parseLog(before);
+  const test::LogContents old = test::readLog(before);
   const auto& r1 = old.records[0].resultLines;
   const auto& r2 = old.records[1].resultLines;
   auto expected = [&](const std::string& result) {
@@ -361,12 +361,12 @@ std::string keysForRaces(const RaceScript& race, int races) {
 // Every record of the log after the first skip ones is whole and one of the
 // given ones; returns how many times each occurs.
 std::vector<int> countRecords(const std::string& log, size_t skip, const std::vector<std::string>& kinds) {
-  const racelog::LogContents contents = racelog::parseLog(log);
+  const test::LogContents contents = test::readLog(log);
   EXPECT_TRUE(contents.strayLines.empty());
   EXPECT_TRUE(contents.unreadable().empty());
   std::vector<int> counts(kinds.size());
   for (size_t k = skip; k < contents.records.size(); ++k) {
-    const racelog::LogRecord& r = contents.records[k];
+    const test::RecordCopy& r = contents.records[k];
     const std::string bytes = log.substr(r.begin, r.end - r.begin);
     const auto kind = std::find(kinds.begin(), kinds.end(), bytes);
     EXPECT_NE(kind, kinds.end()) << "record " << r.number << " is not whole";
@@ -398,7 +398,7 @@ TEST(ResultsSet, ARacePredictingMeanwhileKeepsEveryRecord) {
   racing.join();
   ASSERT_EQ(race.status, 0) << race.err;
   const std::string log = readFile(dir.path / "KELVORA4.DAT");
-  EXPECT_EQ(racelog::parseLog(log).records.size(), 1u + kRaces) << "after " << rewrites << " rewrites";
+  EXPECT_EQ(test::readLog(log).records.size(), 1u + kRaces) << "after " << rewrites << " rewrites";
   EXPECT_EQ(countRecords(log, 1, {recordOf(resting)}), std::vector<int>{kRaces});
 }
 
@@ -418,7 +418,7 @@ TEST(RaceLog, TwoRacesPredictingIntoOneLogKeepTheirRecordsWhole) {
   ASSERT_EQ(first.status, 0) << first.err;
   ASSERT_EQ(second.status, 0) << second.err;
   const std::string log = readFile(dir.path / "KELVORA4.DAT");
-  EXPECT_EQ(racelog::parseLog(log).records.size(), 2u * kRaces);
+  EXPECT_EQ(test::readLog(log).records.size(), 2u * kRaces);
   EXPECT_EQ(countRecords(log, 0, {recordOf(example), recordOf(open)}), (std::vector<int>{kRaces, kRaces}));
 }
 

@@ -9,7 +9,7 @@
 #include "temp_dir.h"
 #include "headless_runner.h"
 #include "log_fixture.h"
-#include "racelog/log_reader.h"
+#include "log_contents.h"
 #include "report/results_screen.h"
 
 namespace kelvora::test {
@@ -78,7 +78,7 @@ TEST(ResultsScreen, EntersAResultAndSavesIt) {
   EXPECT_TRUE(seen.saw(12, "収支 730円（5点）"));
   EXPECT_TRUE(seen.saw(22, "記録 2 の結果を保存しました。"));
 
-  const racelog::LogContents after = racelog::parseLog(folder.bytes());
+  const test::LogContents after = test::readLog(folder.bytes());
   ASSERT_EQ(after.records.size(), 3u);
   ASSERT_TRUE(after.records[1].outcome.has_value());
   EXPECT_EQ(after.records[1].outcome->payout, 1230);

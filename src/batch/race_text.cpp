@@ -1,0 +1,78 @@
+#include "batch/race_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "console/text_width.h"
+#include "racelog/race_log.h"
+
+namespace kelvora::batch {
+namespace {
+
+using console::Figure;
+using racelog::kBareNumberRoom;
+
+// A row of the runners' numbers, each right-aligned in width columns, or
+// after one blank when it is wider; made in one piece.
+struct Cells {
+  std::array<char, (raceflow::kMaxHorses + 1) * kBareNumberRoom> text;
+  std::array<size_t, raceflow::kMaxHorses + 1> ends{};  // ends[k + 1]: where cell k ends
+  size_t count = 0;
+
+  void add(Figure value) {
+    ends[count + 1] = static_cast<size_t>(racelog::putBareNumber(text.data() + ends[count], value) - text.data());
+    ++count;
+  }
+  size_t size(size_t k) const { return ends[k + 1] - ends[k]; }
+};
+
+void appendColumns(std::string& out, const Cells& cells, size_t width) {
+  // A cell and its blanks take at most a number's room and one more; each
+  // is copied whole into a row with room for that, and the row cut after.
+  char row[raceflow::kMaxHorses * (kBareNumberRoom + 1) + 2 * kBareNumberRoom];
+  char* at = row;
+  for (size_t k = 0; k < cells.count; ++k) {
+    const size_t size = cells.size(k);
+    const size_t pad = width > size ? width - size : 1;
+    std::memset(at, ' ', kBareNumberRoom);
+    std::memcpy(at + pad, cells.text.data() + cells.ends[k], kBareNumberRoom);
+    at += pad + size;
+  }
+  out.append(row, at);
+}
+
+}  // namespace
+
+void appendRaceText(std::string& out, const raceflow::RaceState& race, const raceflow::BetPlan& plan,
+                    std::string_view date) {
+  // The cells of the three rows; a number's text is ASCII, as wide as long.
+  Cells numbers, indices, ranks;
+  size_t width = 4;
+  for (int h = 1; h <= raceflow::kMaxHorses && static_cast<Figure>(h) <= race.header.runnerCount; ++h) {
+    numbers.add(static_cast<Figure>(h));
+    indices.add(race.horse(h).horseIndex);
+    ranks.add(race.ranking.rankOfHorse[static_cast<size_t>(h)]);
+    width = std::max(width, indices.size(indices.count - 1) + 1);
+  }
+  racelog::appendTitleText(out, race.header, date);
+  out += "\n  馬番  ";
+  appendColumns(out, numbers, width);
+  out += "\n  指数  ";
+  appendColumns(out, indices, width);
+  out += "\n  順位  ";
+  appendColumns(out, ranks, width);
+  out += "\n  買い目";
+  if (plan.pairs.empty()) out += "  予想できません";
+  for (const raceflow::BetPair& pair : plan.pairs) {
+    out += "  ";
+    racelog::appendBareNumber(out, pair.first);
+    out += '-';
+    racelog::appendBareNumber(out, pair.second);
+  }
+  out += "\n  連対率  ";
+  out += console::toHalfWidth(plan.quinellaRate);
+  out += "%\n";
+}
+
+}  // namespace kelvora::batch
