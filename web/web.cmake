@@ -47,8 +47,9 @@ kelvora_check_includes(kelvora_web app console raceflow racelog render report we
 
 # The program's exceptions (a log failure, Ctrl-C) are caught as natively,
 # and what Emscripten's C++ library lacks comes from web/compat.
-foreach(target kelvora_console kelvora_race_base kelvora_racelog kelvora_form kelvora_review kelvora_prediction
-               kelvora_raceflow kelvora_report kelvora_render kelvora_web_platform kelvora_web)
+target_sources(kelvora_racelog PRIVATE ${CMAKE_SOURCE_DIR}/web/compat/file_ranges.cpp)
+foreach(target kelvora_console kelvora_files kelvora_race_base kelvora_racelog kelvora_form kelvora_review
+               kelvora_prediction kelvora_raceflow kelvora_report kelvora_render kelvora_web_platform kelvora_web)
   target_compile_options(${target} PRIVATE -fexceptions)
   target_include_directories(${target} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/web/compat)
 endforeach()

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,10 +68,15 @@ int runOnce(const render::Font& font, web::page::Run run) {
 // text the page frees, or nullptr with the reason on stderr.
 char* reportOf(bool csv) {
   try {
-    const std::string bytes = report::readLogBytes(racelog::kLogFileName);
-    const racelog::LogContents contents = racelog::parseLog(bytes);
-    const report::Report built = report::buildReport(contents);
-    const std::string text = csv ? report::formatCsv(built) : report::formatReport(built, contents);
+    const std::unique_ptr<racelog::LogSnapshot> snapshot = report::openLog(racelog::kLogFileName);
+    racelog::LogReader log(snapshot->fd(), snapshot->size());
+    report::ReportOutput output;
+    if (csv) {
+      report::writeCsv(log, output);
+    } else {
+      report::writeReport(log, output);
+    }
+    const std::string& text = output.text();
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
     if (out != nullptr) std::memcpy(out, text.c_str(), text.size() + 1);
     return out;
@@ -78,6 +84,21 @@ char* reportOf(bool csv) {
     std::fprintf(stderr, "kelvora: %s\n", failure.what());
     return nullptr;
   }
+}
+
+// The records and the lines outside every record of a file.
+struct LogCounts {
+  int records = 0;
+  int strayLines = 0;
+};
+LogCounts countsOf(const char* bytes, int size) {
+  racelog::LogReader log(std::string_view(bytes, static_cast<size_t>(size)));
+  LogCounts counts;
+  for (auto item = log.next(); item != racelog::LogReader::Item::End; item = log.next()) {
+    if (item == racelog::LogReader::Item::Record) ++counts.records;
+    if (item == racelog::LogReader::Item::StrayLine) ++counts.strayLines;
+  }
+  return counts;
 }
 
 }  // namespace
@@ -94,12 +115,8 @@ char* kelvora_report_text() { return reportOf(false); }
 char* kelvora_report_csv() { return reportOf(true); }
 // A file the user loads as the log: how many records, and how many lines
 // outside every record, it holds. One without a record is no Kelvora log.
-int kelvora_log_records(const char* bytes, int size) {
-  return static_cast<int>(racelog::parseLog(std::string_view(bytes, static_cast<size_t>(size))).records.size());
-}
-int kelvora_log_stray_lines(const char* bytes, int size) {
-  return static_cast<int>(racelog::parseLog(std::string_view(bytes, static_cast<size_t>(size))).strayLines.size());
-}
+int kelvora_log_records(const char* bytes, int size) { return countsOf(bytes, size).records; }
+int kelvora_log_stray_lines(const char* bytes, int size) { return countsOf(bytes, size).strayLines; }
 }
 
 int main() {
