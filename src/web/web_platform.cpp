@@ -14,9 +14,9 @@ using console::Key;
 using console::Nanos;
 using console::Screen;
 
-// The run goes ahead of the real time by at most about this much, as in the
-// terminal: the tones queued meanwhile are what a run cut short still sounds.
-constexpr auto kMostAhead = std::chrono::milliseconds(500);
+// A tone asked for within this long after the wait for the one before
+// ended follows it without a gap: the browser's timers wake a little late.
+constexpr auto kBackToBack = std::chrono::milliseconds(20);
 
 // The page's key codes (web/page.js), in this order.
 constexpr std::array<Key::Kind, 9> kPageKeys = {Key::Kind::Char,  Key::Kind::Return, Key::Kind::Backspace,
@@ -43,12 +43,6 @@ void WebPlatform::paint(const Screen& model, render::BlinkPhase phase, bool curs
 
 void WebPlatform::present(const Screen& model) {
   keepLogIfChanged();
-  lastModel_ = &model;
-  putOff_ = false;
-  if (keyTypedByNow()) {
-    putOff_ = true;
-    return;
-  }
   if (render::dependsOnBlink(model)) {
     blinking_ = model;
   } else {
@@ -56,12 +50,6 @@ void WebPlatform::present(const Screen& model) {
   }
   phase_ = render::blinkPhaseAt(now());
   paint(model, phase_, true);
-}
-
-void WebPlatform::paintPutOff() {
-  if (!putOff_) return;
-  putOff_ = false;
-  present(*lastModel_);
 }
 
 void WebPlatform::followBlink() {
@@ -86,25 +74,6 @@ void WebPlatform::throwIfInterrupted() {
   if (!held_ && page::takeInterrupt()) throw console::Interrupted{SIGINT};
 }
 
-void WebPlatform::catchUp(Nanos until) {
-  for (;;) {
-    const Nanos real = steadyNow();
-    if (until <= real) return;
-    double ms = msFrom(real, until);
-    if (blinking_) ms = std::min(ms, std::max(msFrom(real, render::nextBlinkChange(real)), 1.0));
-    page::sleep(ms);
-    followBlink();
-    throwIfInterrupted();
-  }
-}
-
-bool WebPlatform::keyTypedByNow() {
-  if (page::keyWaiting()) return true;
-  if (due_ <= steadyNow()) return false;
-  catchUp(due_);
-  return page::keyWaiting();
-}
-
 // The log is kept before anything more is shown or read: a race's record is
 // in the browser's storage by the time the another-race question shows.
 void WebPlatform::keepLogIfChanged() {
@@ -116,33 +85,42 @@ Key WebPlatform::readKey(int timeoutMs) {
   const Nanos deadline = now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   for (;;) {
     throwIfInterrupted();
-    const bool typed = keyTypedByNow();
-    if (putOff_ && !typed) paintPutOff();
     if (const page::Input input = page::nextInput(); input.any) {
       const auto at = static_cast<size_t>(input.key);
       if (at >= kPageKeys.size()) continue;
       return kPageKeys[at] == Key::Kind::Char ? Key::character(input.ch) : Key::of(kPageKeys[at]);
     }
     if (timeoutMs == 0) return Key::none();
-    const Nanos real = steadyNow();
+    const Nanos real = now();
     if (timeoutMs > 0 && real >= deadline) return Key::none();
     waitForInput(timeoutMs < 0 ? -1.0 : msFrom(real, deadline));
   }
 }
 
-void WebPlatform::startTone(int hertz, int ticks) { page::startTone(hertz, ticks, seconds(now())); }
+// The page schedules a tone on the audio clock. One asked for just after
+// the wait for the tone before it starts where that one ends, as the
+// console's tone queue counts it.
+void WebPlatform::startTone(int hertz, int ticks) {
+  const Nanos real = now();
+  const Nanos start = real >= wokeFor_ && real - wokeFor_ < kBackToBack ? wokeFor_ : real;
+  page::startTone(hertz, ticks, seconds(start));
+}
 
-Nanos WebPlatform::now() { return std::max(steadyNow(), due_); }
+Nanos WebPlatform::now() { return steadyNow(); }
 
-// Keys typed meanwhile wait in the page's queue.
+// The browser has its turns while the run waits; keys typed meanwhile wait
+// in the page's queue.
 void WebPlatform::sleepUntil(Nanos time) {
-  paintPutOff();
-  throwIfInterrupted();
-  due_ = std::max(due_, time);
-  // Unlike the terminal's sink, which holds the samples queued, the audio
-  // clock needs each tone scheduled before the one ahead of it ends: a run
-  // too far ahead waits only until it is half as far ahead.
-  if (due_ - steadyNow() > kMostAhead) catchUp(due_ - kMostAhead / 2);
+  for (;;) {
+    throwIfInterrupted();
+    const Nanos real = now();
+    if (time <= real) break;
+    double ms = msFrom(real, time);
+    if (blinking_) ms = std::min(ms, std::max(msFrom(real, render::nextBlinkChange(real)), 1.0));
+    page::sleep(ms);
+    followBlink();
+  }
+  wokeFor_ = time;
 }
 
 console::Date WebPlatform::today() {
@@ -153,7 +131,6 @@ console::Date WebPlatform::today() {
 void WebPlatform::runEnded(const Screen& last, bool /*cameToItsEnd*/) {
   keepLogIfChanged();
   blinking_.reset();
-  putOff_ = false;
   paint(last, render::BlinkPhase::Shown, false);
 }
 

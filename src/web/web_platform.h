@@ -1,8 +1,9 @@
 // The console's platform in a web page: the screen dot for dot from the
 // renderer on the page's canvas, keys from the page's key and text input
 // events, tones through Web Audio, real time, and the log file kept in the
-// browser's storage whenever it changed. Every wait is a turn of the
-// browser's event loop.
+// browser's storage whenever it changed. Every present is painted at once
+// and every wait is a turn of the browser's event loop, so keys typed or
+// pasted ahead show each screen in turn as its tones play.
 #pragma once
 
 #include <optional>
@@ -31,11 +32,7 @@ class WebPlatform final : public console::Platform {
 
  private:
   void paint(const console::Screen& model, render::BlinkPhase phase, bool cursor);
-  void paintPutOff();
   void followBlink();
-  // Waits on the browser until that time of the steady clock.
-  void catchUp(console::Nanos until);
-  bool keyTypedByNow();
   // Gives the browser its turn for at most ms (negative: no limit), waking
   // for input, and at blink changes to show them.
   void waitForInput(double ms);
@@ -49,15 +46,9 @@ class WebPlatform final : public console::Platform {
   // again, never a model the console has not shown yet.
   std::optional<console::Screen> blinking_;
   render::BlinkPhase phase_ = render::BlinkPhase::Shown;
-  const console::Screen* lastModel_ = nullptr;
-  // A present with a key already typed is put off: that key changes the
-  // screen before anyone could see it. It is painted before any wait.
-  bool putOff_ = false;
-  // The time the run has reached, ahead of the real time while the wait for
-  // a tone's end is put off, as in the terminal: the tones are scheduled on
-  // the audio clock, so such a wait is taken only before a paint, a look for
-  // a key not typed yet, or when the run gets too far ahead.
-  console::Nanos due_{0};
+  // The end of the last wait for a tone: a tone started right after it
+  // follows the one before without a gap (see startTone).
+  console::Nanos wokeFor_{0};
   bool held_ = false;
 };
 

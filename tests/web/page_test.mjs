@@ -352,6 +352,31 @@ describe('the web page', { concurrency: true }, () => {
     await third.close();
   });
 
+  it('shows each screen in turn as its tones play when a whole race is typed at once', async () => {
+    const page = await openPage(await newContext());
+    const frame = () => page.evaluate(() => {
+      const dots = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 400).data;
+      let hash = 0;
+      for (let i = 0; i < dots.length; i += 4) hash = (hash * 31 + dots[i] + 7 * dots[i + 1]) | 0;
+      return hash;
+    });
+    const title = await frame();
+    await typeSteps(page, [['type', ' '], ...restingRace(7)]);
+    // The keys are all typed long before their tones have played: the screen
+    // has left the title, and goes on changing while they play.
+    const frames = new Set();
+    const deadline = Date.now() + 3000;
+    while (Date.now() < deadline && (await page.evaluate(() => Module.kelvoraPage.keyWaiting()))) {
+      frames.add(await frame());
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    frames.delete(title);
+    assert.ok(frames.size >= 5, `${frames.size} screens shown while the typed keys waited`);
+    await waitUntilWaiting(page);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   it('says so when the browser keeps nothing, and offers the log for download', async () => {
     const race = restingRace(7);
     const folder = freshFolder();
