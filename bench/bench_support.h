@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "console/platform.h"
-#include "headless/key_decoder.h"
+#include "console/key_decoder.h"
 #include "race_script.h"
 
 namespace kelvora::bench {
@@ -35,7 +35,7 @@ class MemoryPlatform : public console::Platform {
   console::Date today() override { return {1996, 3, 10}; }
 
  private:
-  headless::KeyDecoder decoder_;
+  console::KeyDecoder decoder_;
   console::Nanos clock_{0};
 };
 

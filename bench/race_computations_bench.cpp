@@ -10,11 +10,11 @@ using kelvora::console::Figure;
 
 kelvora::batch::RaceInput eighteenRunners() {
   kelvora::batch::RaceInput input;
-  kelvora::raceflow::RaceState& race = input.race;
+  kelvora::racebase::RaceState& race = input.race;
   race.header = {11, 3, 18};
   for (int h = 1; h <= 18; ++h) {
     for (int k = 1; k <= 3; ++k) {
-      kelvora::raceflow::PastRace& past = race.horse(h).pastRace(k);
+      kelvora::racebase::PastRace& past = race.horse(h).pastRace(k);
       past.pastClass = static_cast<Figure>(1 + (h + k) % 6);
       if (past.pastClass == 6) continue;
       past.fieldSize = static_cast<Figure>(10 + (h * k) % 9);
@@ -31,7 +31,7 @@ void BM_EighteenRunnerRace(benchmark::State& state) {
   std::string record;
   for (auto _ : state) {
     kelvora::batch::RaceInput input = typed;
-    const kelvora::raceflow::BetPlan plan = kelvora::batch::computePrediction(input.race);
+    const kelvora::racebase::BetPlan plan = kelvora::batch::computePrediction(input.race);
     record.clear();
     kelvora::batch::appendRaceRecord(record, input, plan, "1996-03-10");
     benchmark::DoNotOptimize(record.data());

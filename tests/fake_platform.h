@@ -14,7 +14,7 @@
 #include "console/key.h"
 #include "console/platform.h"
 #include "console/screen.h"
-#include "headless/key_decoder.h"
+#include "console/key_decoder.h"
 
 namespace kelvora::test {
 
@@ -31,7 +31,7 @@ class FakePlatform : public console::Platform {
   // its input: each UTF-8 character one key, "\n" or "\r" Return, "\x7f"
   // Backspace, "\x1b[D" Left, so the same key scripts serve both.
   FakePlatform& type(std::string_view bytes) {
-    headless::KeyDecoder decoder;
+    console::KeyDecoder decoder;
     decoder.feed(bytes);
     while (const console::Key key = decoder.next(true)) add(key);
     return *this;

@@ -71,7 +71,7 @@ target_link_options(kelvora_web PRIVATE
 # under Node.js, with a launcher beside it that scripts/time-processes.sh
 # can time as it times the native program.
 add_library(kelvora_wasm_headless_parts STATIC EXCLUDE_FROM_ALL
-  ${kelvora_src}/headless/headless_platform.cpp ${kelvora_src}/headless/key_decoder.cpp
+  ${kelvora_src}/headless/headless_platform.cpp
   ${kelvora_src}/realtime/real_clock.cpp ${kelvora_src}/realtime/signal_flags.cpp ${kelvora_src}/app/options.cpp)
 target_link_libraries(kelvora_wasm_headless_parts PUBLIC kelvora_console)
 add_executable(kelvora_wasm_headless EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/wasm_headless_main.cpp)

@@ -122,7 +122,7 @@ class PredictRun {
       return;
     }
     RaceInput& input = assembled.input;
-    const raceflow::BetPlan plan = computePrediction(input.race);
+    const racebase::BetPlan plan = computePrediction(input.race);
     const std::string_view date = input.date.empty() ? std::string_view(options_.today) : input.date;
     record_.clear();
     appendRaceRecord(record_, input, plan, date);

@@ -12,11 +12,11 @@
 
 namespace kelvora::batch {
 
-raceflow::BetPlan computePrediction(raceflow::RaceState& race) {
+racebase::BetPlan computePrediction(racebase::RaceState& race) {
   const Figure limit = race.header.runnerCount;
   for (int h = 1; static_cast<Figure>(h) <= limit; ++h) {
-    for (int k = 1; k <= raceflow::kPastRaces; ++k) {
-      raceflow::PastRace& past = race.horse(h).pastRace(k);
+    for (int k = 1; k <= racebase::kPastRaces; ++k) {
+      racebase::PastRace& past = race.horse(h).pastRace(k);
       past.restFlag = past.pastClass == 6 ? 1.0f : 0.0f;
       form::updateRestCount(race, h);
       form::scorePastRace(race, h, k);
@@ -24,12 +24,12 @@ raceflow::BetPlan computePrediction(raceflow::RaceState& race) {
     form::computeHorseIndex(race, h);
   }
   review::rankByIndex(race);
-  raceflow::BetPlan plan = prediction::selectBets(race);
+  racebase::BetPlan plan = prediction::selectBets(race);
   race.bets = plan;
   return plan;
 }
 
-void appendRaceRecord(std::string& out, const RaceInput& input, const raceflow::BetPlan& plan,
+void appendRaceRecord(std::string& out, const RaceInput& input, const racebase::BetPlan& plan,
                       std::string_view date) {
   racelog::appendRaceFigureLines(out, input.race, date);
   if (!plan.pairs.empty()) racelog::appendBetPairsLine(out, plan);
@@ -43,7 +43,7 @@ void appendRaceRecord(std::string& out, const RaceInput& input, const raceflow::
   const racelog::RaceOutcome outcome{static_cast<int>(input.result->first), static_cast<int>(input.result->second),
                                      static_cast<racelog::Yen>(input.result->payout)};
   std::vector<racelog::BetPairText> tickets;
-  for (const raceflow::BetPair& pair : plan.pairs) tickets.push_back({"", pair.first, pair.second});
+  for (const racebase::BetPair& pair : plan.pairs) tickets.push_back({"", pair.first, pair.second});
   const racelog::Settlement settlement = racelog::settle(tickets, outcome);
   racelog::appendResultLines(out, outcome, settlement.balance());
 }

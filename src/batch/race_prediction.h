@@ -7,14 +7,14 @@
 #include <string_view>
 
 #include "batch/race_rows.h"
-#include "raceflow/race_state.h"
+#include "racebase/race_state.h"
 
 namespace kelvora::batch {
 
 // Rest flags and counts, race scores and indices of runners 1 to runnerCount,
 // the ranking and the bets, in the order of the runner loop and the review's
 // "Y". The race state then holds what the screens leave in it.
-raceflow::BetPlan computePrediction(raceflow::RaceState& race);
+racebase::BetPlan computePrediction(racebase::RaceState& race);
 
 // Appends the record's lines to out in the log's bytes (CP932, each ended
 // by CR LF): the title with this date, the horse numbers and indices, the
@@ -22,7 +22,7 @@ raceflow::BetPlan computePrediction(raceflow::RaceState& race);
 // the screens write, or, when the file gives the result, the lines that
 // filling in that result for this record writes: the finishers, the payout
 // and the balance of the plan's tickets.
-void appendRaceRecord(std::string& out, const RaceInput& input, const raceflow::BetPlan& plan,
+void appendRaceRecord(std::string& out, const RaceInput& input, const racebase::BetPlan& plan,
                       std::string_view date);
 
 }  // namespace kelvora::batch

@@ -9,7 +9,7 @@
 #include "console/number_text.h"
 #include "console/shown_text.h"
 #include "form/past_race_entry.h"
-#include "raceflow/entry_rules.h"
+#include "racebase/entry_rules.h"
 #include "racelog/log_reader.h"
 #include "review/favourites.h"
 
@@ -230,7 +230,7 @@ AssembledRace* RaceAssembler::finish() {
 
 void RaceAssembler::readRaceColumns(const CsvRow& row) {
   const int line = row.line;
-  raceflow::RaceState& race = current().input.race;
+  racebase::RaceState& race = current().input.race;
   std::string rule;
   auto remember = [&](Column c, bool valid, Figure value) {
     raceColumns_[static_cast<size_t>(c)] = {std::string(trimmed(field(row, c))), valid, value};
@@ -261,7 +261,7 @@ void RaceAssembler::readRaceColumns(const CsvRow& row) {
     return std::nullopt;
   };
 
-  if (auto v = check(Column::Race, raceflow::acceptsRaceNumber, "a race number is not above 30")) {
+  if (auto v = check(Column::Race, racebase::acceptsRaceNumber, "a race number is not above 30")) {
     race.header.raceNumber = *v;
   }
   // The class is one key on the screen: only the digits 1 to 5 pass.
@@ -270,7 +270,7 @@ void RaceAssembler::readRaceColumns(const CsvRow& row) {
     race.header.raceClass = *v;
   }
   const std::optional<Figure> runners =
-      check(Column::Runners, raceflow::acceptsRunnerCount, "a runner count is 7 to 18");
+      check(Column::Runners, racebase::acceptsRunnerCount, "a runner count is 7 to 18");
   if (runners) race.header.runnerCount = *runners;
 
   const std::string horseRange = runners ? "a horse number from 1 to " + figureText(*runners) : "";
@@ -356,14 +356,14 @@ void RaceAssembler::compareRaceColumns(const CsvRow& row) {
 
 void RaceAssembler::readRunner(const CsvRow& row, int slot) {
   const int line = row.line;
-  raceflow::HorseRecord& horse = slot <= raceflow::kMaxHorses ? current().input.race.horse(slot) : beyondField_;
+  racebase::HorseRecord& horse = slot <= racebase::kMaxHorses ? current().input.race.horse(slot) : beyondField_;
   std::string rule;
-  for (int k = 1; k <= raceflow::kPastRaces; ++k) {
+  for (int k = 1; k <= racebase::kPastRaces; ++k) {
     const size_t base = static_cast<size_t>(Column::Class1) + static_cast<size_t>(4 * (k - 1));
     const Column classColumn = static_cast<Column>(base);
     const Column figureColumns[3] = {static_cast<Column>(base + 1), static_cast<Column>(base + 2),
                                      static_cast<Column>(base + 3)};
-    raceflow::PastRace& past = horse.pastRace(k);
+    racebase::PastRace& past = horse.pastRace(k);
 
     Figure pastClass = 0;
     const bool classRead = readFigure(field(row, classColumn), pastClass, rule);

@@ -13,7 +13,7 @@
 
 #include "batch/csv_reader.h"
 #include "console/figure.h"
-#include "raceflow/race_state.h"
+#include "racebase/race_state.h"
 
 namespace kelvora::batch {
 
@@ -45,7 +45,7 @@ struct RaceResult {
 struct RaceInput {
   int line = 0;        // the line of the race's horse-1 row
   std::string date;    // YYYY-MM-DD, empty for today
-  raceflow::RaceState race;  // header, past races and favourites as typed
+  racebase::RaceState race;  // header, past races and favourites as typed
   std::optional<RaceResult> result;
 };
 
@@ -111,7 +111,7 @@ class RaceAssembler {
   AssembledRace& current() { return races_[current_]; }
   std::array<AssembledRace, 2> races_;
   size_t current_ = 0;
-  raceflow::HorseRecord beyondField_;  // the figures of rows past horse 18, checked and dropped
+  racebase::HorseRecord beyondField_;  // the figures of rows past horse 18, checked and dropped
   std::array<RaceColumn, kColumnCount> raceColumns_{};
   int rows_ = 0;
   Figure lastHorse_ = 0;

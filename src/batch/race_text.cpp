@@ -16,8 +16,8 @@ using racelog::kBareNumberRoom;
 // A row of the runners' numbers, each right-aligned in width columns, or
 // after one blank when it is wider; made in one piece.
 struct Cells {
-  std::array<char, (raceflow::kMaxHorses + 1) * kBareNumberRoom> text;
-  std::array<size_t, raceflow::kMaxHorses + 1> ends{};  // ends[k + 1]: where cell k ends
+  std::array<char, (racebase::kMaxHorses + 1) * kBareNumberRoom> text;
+  std::array<size_t, racebase::kMaxHorses + 1> ends{};  // ends[k + 1]: where cell k ends
   size_t count = 0;
 
   void add(Figure value) {
@@ -30,7 +30,7 @@ struct Cells {
 void appendColumns(std::string& out, const Cells& cells, size_t width) {
   // A cell and its blanks take at most a number's room and one more; each
   // is copied whole into a row with room for that, and the row cut after.
-  char row[raceflow::kMaxHorses * (kBareNumberRoom + 1) + 2 * kBareNumberRoom];
+  char row[racebase::kMaxHorses * (kBareNumberRoom + 1) + 2 * kBareNumberRoom];
   char* at = row;
   for (size_t k = 0; k < cells.count; ++k) {
     const size_t size = cells.size(k);
@@ -44,12 +44,12 @@ void appendColumns(std::string& out, const Cells& cells, size_t width) {
 
 }  // namespace
 
-void appendRaceText(std::string& out, const raceflow::RaceState& race, const raceflow::BetPlan& plan,
+void appendRaceText(std::string& out, const racebase::RaceState& race, const racebase::BetPlan& plan,
                     std::string_view date) {
   // The cells of the three rows; a number's text is ASCII, as wide as long.
   Cells numbers, indices, ranks;
   size_t width = 4;
-  for (int h = 1; h <= raceflow::kMaxHorses && static_cast<Figure>(h) <= race.header.runnerCount; ++h) {
+  for (int h = 1; h <= racebase::kMaxHorses && static_cast<Figure>(h) <= race.header.runnerCount; ++h) {
     numbers.add(static_cast<Figure>(h));
     indices.add(race.horse(h).horseIndex);
     ranks.add(race.ranking.rankOfHorse[static_cast<size_t>(h)]);
@@ -64,7 +64,7 @@ void appendRaceText(std::string& out, const raceflow::RaceState& race, const rac
   appendColumns(out, ranks, width);
   out += "\n  買い目";
   if (plan.pairs.empty()) out += "  予想できません";
-  for (const raceflow::BetPair& pair : plan.pairs) {
+  for (const racebase::BetPair& pair : plan.pairs) {
     out += "  ";
     racelog::appendBareNumber(out, pair.first);
     out += '-';

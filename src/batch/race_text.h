@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "raceflow/race_state.h"
+#include "racebase/race_state.h"
 
 namespace kelvora::batch {
 
 // Appended to out, in UTF-8.
-void appendRaceText(std::string& out, const raceflow::RaceState& race, const raceflow::BetPlan& plan,
+void appendRaceText(std::string& out, const racebase::RaceState& race, const racebase::BetPlan& plan,
                     std::string_view date);
 
 }  // namespace kelvora::batch

@@ -4,9 +4,9 @@
 
 namespace kelvora::form {
 
-IndexParts horseIndexFor(const raceflow::HorseRecord& horse) {
-  const raceflow::PastRace& latest = horse.pastRace(1);
-  const raceflow::PastRace& second = horse.pastRace(2);
+IndexParts horseIndexFor(const racebase::HorseRecord& horse) {
+  const racebase::PastRace& latest = horse.pastRace(1);
+  const racebase::PastRace& second = horse.pastRace(2);
   const Figure scoreSum = horse.pastRace(3).raceScore + second.raceScore + latest.raceScore;
 
   // restCount is always 0 to 3, so exactly one rule holds; the stored bonus
@@ -26,9 +26,9 @@ IndexParts horseIndexFor(const raceflow::HorseRecord& horse) {
   return {scoreSum, bonus, scoreSum + bonus};
 }
 
-void computeHorseIndex(raceflow::RaceState& race, int horse) {
-  assert(horse >= 1 && horse <= raceflow::kMaxHorses);
-  raceflow::HorseRecord& record = race.horse(horse);
+void computeHorseIndex(racebase::RaceState& race, int horse) {
+  assert(horse >= 1 && horse <= racebase::kMaxHorses);
+  racebase::HorseRecord& record = race.horse(horse);
   const IndexParts parts = horseIndexFor(record);
   record.scoreSum = parts.scoreSum;
   record.bonus = parts.bonus;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/figure.h"
-#include "raceflow/race_state.h"
+#include "racebase/race_state.h"
 
 namespace kelvora::form {
 
@@ -14,9 +14,9 @@ struct IndexParts { Figure scoreSum, bonus, horseIndex; };
 
 // From the three stored race scores, the finishes of past races 1 and 2 and
 // the stored restCount.
-IndexParts horseIndexFor(const raceflow::HorseRecord& horse);
+IndexParts horseIndexFor(const racebase::HorseRecord& horse);
 
 // Writes scoreSum, bonus and horseIndex of the horse.
-void computeHorseIndex(raceflow::RaceState& race, int horse);
+void computeHorseIndex(racebase::RaceState& race, int horse);
 
 }  // namespace kelvora::form

@@ -4,7 +4,7 @@
 
 #include "form/horse_index.h"
 #include "form/race_score.h"
-#include "raceflow/entry_prompt.h"
+#include "racebase/entry_prompt.h"
 
 namespace kelvora::form {
 namespace {
@@ -45,7 +45,7 @@ void printClassMenu(console::Console& con, Figure k) {
 }
 
 Figure askClass(console::Console& con, Figure horse, Figure k) {
-  const std::string key = raceflow::askEntry(
+  const std::string key = racebase::askEntry(
       con,
       [&] {
         printEntryHeader(con, horse, k);
@@ -61,7 +61,7 @@ Figure askClass(console::Console& con, Figure horse, Figure k) {
 
 template <typename Accept>
 Figure askFigure(console::Console& con, Figure horse, Figure k, const char* prompt, Accept accept) {
-  return raceflow::askEntry(
+  return racebase::askEntry(
       con,
       [&] {
         printEntryHeader(con, horse, k);
@@ -77,8 +77,8 @@ bool acceptsFieldSize(Figure fieldSize) { return fieldSize >= 6 && fieldSize <= 
 bool acceptsPlacing(Figure placing, Figure fieldSize) { return placing >= 1 && placing <= fieldSize; }
 
 void enterPastRace(console::Console& con, RaceState& race, Figure horse, Figure k) {
-  const int h = raceflow::recordNumber(horse);
-  raceflow::PastRace& record = race.horse(h).pastRace(raceflow::recordNumber(k));
+  const int h = racebase::recordNumber(horse);
+  racebase::PastRace& record = race.horse(h).pastRace(racebase::recordNumber(k));
   record.pastClass = askClass(con, horse, k);
   if (record.pastClass == 6) {
     record.fieldSize = 0;
@@ -96,16 +96,16 @@ void enterPastRace(console::Console& con, RaceState& race, Figure horse, Figure 
 }
 
 void updateRestCount(RaceState& race, int horse) {
-  raceflow::HorseRecord& record = race.horse(horse);
+  racebase::HorseRecord& record = race.horse(horse);
   record.restCount =
       record.pastRace(1).restFlag + record.pastRace(2).restFlag + record.pastRace(3).restFlag;
 }
 
 void enterPastRaces(console::Console& con, RaceState& race) {
-  const int runners = raceflow::runnerBound(race.header);
+  const int runners = racebase::runnerBound(race.header);
   for (int h = 1; h <= runners; ++h) {
     con.playTone(800, 2);
-    for (int k = 1; k <= raceflow::kPastRaces; ++k) {
+    for (int k = 1; k <= racebase::kPastRaces; ++k) {
       con.playTone(300, 1);
       con.playTone(400, 1);
       con.playTone(500, 1);
@@ -122,8 +122,8 @@ void enterPastRaces(console::Console& con, RaceState& race) {
 
 void correctPastRace(console::Console& con, RaceState& race) {
   enterPastRace(con, race, race.correctHorse, race.correctRace);
-  const int h = raceflow::recordNumber(race.correctHorse);
-  scorePastRace(race, h, raceflow::recordNumber(race.correctRace));
+  const int h = racebase::recordNumber(race.correctHorse);
+  scorePastRace(race, h, racebase::recordNumber(race.correctRace));
   computeHorseIndex(race, h);
 }
 

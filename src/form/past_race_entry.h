@@ -3,12 +3,12 @@
 #pragma once
 
 #include "console/console.h"
-#include "raceflow/race_state.h"
+#include "racebase/race_state.h"
 
 namespace kelvora::form {
 
-using raceflow::Figure;
-using raceflow::RaceState;
+using racebase::Figure;
+using racebase::RaceState;
 
 // The figures the number questions accept, stored as typed.
 bool acceptsFieldSize(Figure fieldSize);                // 6 to 18

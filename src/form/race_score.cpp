@@ -33,7 +33,7 @@ Figure classFactorFor(Figure pastClass, Figure raceClass) {
   return kClassFactors[static_cast<int>(pastClass) - 1][static_cast<int>(raceClass) - 1];
 }
 
-Figure raceScoreFor(const raceflow::PastRace& race, Figure raceClass) {
+Figure raceScoreFor(const racebase::PastRace& race, Figure raceClass) {
   const Figure factor = classFactorFor(race.pastClass, raceClass);
   const Figure placingSum = (race.fieldSize - race.finish) + (race.fieldSize - race.popularity);
   // Factor exactly 1.5: the fraction is cut, not rounded.
@@ -42,10 +42,10 @@ Figure raceScoreFor(const raceflow::PastRace& race, Figure raceClass) {
   return std::nearbyint(placingSum * factor + kRoundingLift);
 }
 
-void scorePastRace(raceflow::RaceState& race, int horse, int k) {
-  assert(horse >= 1 && horse <= raceflow::kMaxHorses);
-  assert(k >= 1 && k <= raceflow::kPastRaces);
-  raceflow::PastRace& record = race.horse(horse).pastRace(k);
+void scorePastRace(racebase::RaceState& race, int horse, int k) {
+  assert(horse >= 1 && horse <= racebase::kMaxHorses);
+  assert(k >= 1 && k <= racebase::kPastRaces);
+  racebase::PastRace& record = race.horse(horse).pastRace(k);
   record.raceScore = raceScoreFor(record, race.header.raceClass);
 }
 

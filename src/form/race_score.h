@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/figure.h"
-#include "raceflow/race_state.h"
+#include "racebase/race_state.h"
 
 namespace kelvora::form {
 
@@ -15,9 +15,9 @@ Figure classFactorFor(Figure pastClass, Figure raceClass);
 
 // The whole-number score of one past race (0 to 51 for accepted entries)
 // against today's class.
-Figure raceScoreFor(const raceflow::PastRace& race, Figure raceClass);
+Figure raceScoreFor(const racebase::PastRace& race, Figure raceClass);
 
 // Sets raceScore of past race k (1 to 3) of the horse against today's raceClass.
-void scorePastRace(raceflow::RaceState& race, int horse, int k);
+void scorePastRace(racebase::RaceState& race, int horse, int k);
 
 }  // namespace kelvora::form

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/platform.h"
-#include "headless/key_decoder.h"
+#include "console/key_decoder.h"
 
 namespace kelvora::headless {
 
@@ -44,7 +44,7 @@ class HeadlessPlatform : public console::Platform {
 
   int inputFd_;
   bool inputEnded_ = false;
-  KeyDecoder decoder_;
+  console::KeyDecoder decoder_;
   std::optional<console::Date> date_;
   std::string screenPath_;
   std::string tonesPath_;

@@ -1,18 +1,18 @@
 #include "prediction/predict_race.h"
 
 #include "prediction/select_bets.h"
-#include "raceflow/race_screen.h"
+#include "racebase/race_screen.h"
 #include "racelog/race_log.h"
 
 namespace kelvora::prediction {
 
 using console::LineEnd;
 
-void predictRace(console::Console& con, raceflow::RaceState& race, racelog::LogFile& log) {
+void predictRace(console::Console& con, racebase::RaceState& race, racelog::LogFile& log) {
   con.clearText();
   con.setColour(11);
   con.clearGraphics();
-  raceflow::drawBanner(con);
+  racebase::drawBanner(con);
 
   con.setColour(7);
   con.moveCursor(2, 36);
@@ -24,7 +24,7 @@ void predictRace(console::Console& con, raceflow::RaceState& race, racelog::LogF
   con.printText("", LineEnd::End);
   con.printText("", LineEnd::End);
 
-  raceflow::drawShadowPanel(con, {250, 80}, {400, 250});
+  racebase::drawShadowPanel(con, {250, 80}, {400, 250});
   con.setColour(0);
   // From the record's first line to its last nothing waits for the user, so
   // a signal meanwhile ends the run only once the record is whole.
@@ -36,9 +36,9 @@ void predictRace(console::Console& con, raceflow::RaceState& race, racelog::LogF
   con.playTone(1000, 1);
 
   race.bets = selectBets(race);
-  const raceflow::BetPlan& plan = race.bets;
+  const racebase::BetPlan& plan = race.bets;
   if (!plan.pairs.empty()) {
-    for (const raceflow::BetPair& pair : plan.pairs) {
+    for (const racebase::BetPair& pair : plan.pairs) {
       con.printBlanks(36);
       con.printFormatted("## － ##", pair.first, pair.second, LineEnd::End);
     }

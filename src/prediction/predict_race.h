@@ -2,11 +2,11 @@
 #pragma once
 
 #include "console/console.h"
-#include "raceflow/race_state.h"
+#include "racebase/race_state.h"
 #include "racelog/log_file.h"
 
 namespace kelvora::prediction {
 
-void predictRace(console::Console& con, raceflow::RaceState& race, racelog::LogFile& log);
+void predictRace(console::Console& con, racebase::RaceState& race, racelog::LogFile& log);
 
 }  // namespace kelvora::prediction

@@ -8,11 +8,11 @@
 namespace kelvora::prediction {
 namespace {
 
-using raceflow::Figure;
+using racebase::Figure;
 
 constexpr const char* kNoPrediction = "？";
 
-Figure horseNamed(const raceflow::RaceState& race, BetRef ref) {
+Figure horseNamed(const racebase::RaceState& race, BetRef ref) {
   const int index = static_cast<int>(ref);
   if (ref <= BetRef::F3) return race.favourites[static_cast<size_t>(index + 1)];
   const int rank = index - static_cast<int>(BetRef::R1) + 1;
@@ -21,22 +21,22 @@ Figure horseNamed(const raceflow::RaceState& race, BetRef ref) {
 
 }  // namespace
 
-Figure favouriteRank(const raceflow::RaceState& race, int k) {
+Figure favouriteRank(const racebase::RaceState& race, int k) {
   assert(k >= 1 && k <= 3);
   const Figure typed = race.favourites[static_cast<size_t>(k)];
   // Checked on the rounded figure first, so that no number is converted
   // that an int cannot hold.
   const Figure nearest = std::nearbyint(typed);
-  if (!(nearest >= 1 && nearest <= static_cast<Figure>(raceflow::kMaxHorses))) return 0;
-  return race.ranking.rankOfHorse[static_cast<size_t>(raceflow::recordNumber(typed))];
+  if (!(nearest >= 1 && nearest <= static_cast<Figure>(racebase::kMaxHorses))) return 0;
+  return race.ranking.rankOfHorse[static_cast<size_t>(racebase::recordNumber(typed))];
 }
 
-int matchingRow(const raceflow::RaceState& race) {
+int matchingRow(const racebase::RaceState& race) {
   return matchingRow(favouriteRank(race, 1), favouriteRank(race, 2), favouriteRank(race, 3));
 }
 
-raceflow::BetPlan selectBets(const raceflow::RaceState& race) {
-  raceflow::BetPlan plan;
+racebase::BetPlan selectBets(const racebase::RaceState& race) {
+  racebase::BetPlan plan;
   const int row = matchingRow(race);
   if (row == 0) {
     plan.quinellaRate = kNoPrediction;

@@ -2,19 +2,19 @@
 // and the index ranking.
 #pragma once
 
-#include "raceflow/race_state.h"
+#include "racebase/race_state.h"
 
 namespace kelvora::prediction {
 
 // The index rank of favourite k (1 to 3), looked up at the nearest whole horse
 // number; 0 for a horse without a rank or a number outside 1 to 18.
-raceflow::Figure favouriteRank(const raceflow::RaceState& race, int k);
+racebase::Figure favouriteRank(const racebase::RaceState& race, int k);
 
 // The first bet-table row (1 to 62) that the favourites' ranks meet, or 0.
-int matchingRow(const raceflow::RaceState& race);
+int matchingRow(const racebase::RaceState& race);
 
 // The five pairs of the first row that applies, each number copied from the
 // favourites as typed or from the ranking; no row gives no pairs and "？".
-raceflow::BetPlan selectBets(const raceflow::RaceState& race);
+racebase::BetPlan selectBets(const racebase::RaceState& race);
 
 }  // namespace kelvora::prediction

@@ -11,7 +11,7 @@ int runProgram(console::Console& con, std::string* failure) {
   racelog::LogFile log;
   try {
     showTitle(con);
-    RaceState race;
+    racebase::RaceState race;
     while (runRace(con, race, log)) {
     }
     showFarewell(con);

@@ -1,20 +1,22 @@
 #include "raceflow/race_header.h"
 
-#include "raceflow/entry_prompt.h"
-#include "raceflow/entry_rules.h"
-#include "raceflow/race_screen.h"
+#include "racebase/entry_prompt.h"
+#include "racebase/entry_rules.h"
+#include "racebase/race_screen.h"
 
 namespace kelvora::raceflow {
 namespace {
 
+using console::Figure;
 using console::LineEnd;
+using racebase::askEntry;
 
 // Any number not above 30; an empty line is 0, kept as typed like the rest.
 Figure askRaceNumber(console::Console& con) {
   return askEntry(
       con,
       [&] {
-        drawEntryFrame(con);
+        racebase::drawEntryFrame(con);
         con.setColour(0);
         con.moveCursor(10, 26);
         con.printText("第何レースですか（半角英数）       ", LineEnd::End);
@@ -23,7 +25,7 @@ Figure askRaceNumber(console::Console& con) {
         con.moveCursor(10, 54);
         return con.readNumber();
       },
-      acceptsRaceNumber);
+      racebase::acceptsRaceNumber);
 }
 
 Figure askRaceClass(console::Console& con) {
@@ -54,12 +56,12 @@ Figure askRunnerCount(console::Console& con) {
         con.moveCursor(12, 49);
         return con.readNumber();
       },
-      acceptsRunnerCount);
+      racebase::acceptsRunnerCount);
 }
 
 }  // namespace
 
-void enterRaceHeader(console::Console& con, RaceState& race) {
+void enterRaceHeader(console::Console& con, racebase::RaceState& race) {
   race.header.raceNumber = askRaceNumber(con);
   con.clearText();
   race.header.raceClass = askRaceClass(con);

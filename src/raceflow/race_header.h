@@ -3,11 +3,11 @@
 #pragma once
 
 #include "console/console.h"
-#include "raceflow/race_state.h"
+#include "racebase/race_state.h"
 
 namespace kelvora::raceflow {
 
 // Leaves the entry frame on the plane and the colour at 0.
-void enterRaceHeader(console::Console& con, RaceState& race);
+void enterRaceHeader(console::Console& con, racebase::RaceState& race);
 
 }  // namespace kelvora::raceflow

@@ -3,7 +3,7 @@
 #include "form/past_race_entry.h"
 #include "prediction/predict_race.h"
 #include "raceflow/race_header.h"
-#include "raceflow/race_screen.h"
+#include "racebase/race_screen.h"
 #include "review/favourites.h"
 #include "review/review_table.h"
 
@@ -11,12 +11,12 @@ namespace kelvora::raceflow {
 
 using console::LineEnd;
 
-void resetRace(console::Console& con, RaceState& race, racelog::LogFile& log) {
-  race = RaceState{};
+void resetRace(console::Console& con, racebase::RaceState& race, racelog::LogFile& log) {
+  race = racebase::RaceState{};
   log.close();
   log.open();
   con.clearScreen();
-  drawBanner(con);
+  racebase::drawBanner(con);
   con.clearText();
 }
 
@@ -31,7 +31,7 @@ bool askAnotherRace(console::Console& con) {
   }
 }
 
-bool runRace(console::Console& con, RaceState& race, racelog::LogFile& log) {
+bool runRace(console::Console& con, racebase::RaceState& race, racelog::LogFile& log) {
   resetRace(con, race, log);
   enterRaceHeader(con, race);
   form::enterPastRaces(con, race);

@@ -2,16 +2,16 @@
 #pragma once
 
 #include "console/console.h"
-#include "raceflow/race_state.h"
+#include "racebase/race_state.h"
 #include "racelog/log_file.h"
 
 namespace kelvora::raceflow {
 
 // Every figure to zero, the log reopened for appending, the screen empty but
 // for the banner (the colour is left at 11).
-void resetRace(console::Console& con, RaceState& race, racelog::LogFile& log);
+void resetRace(console::Console& con, racebase::RaceState& race, racelog::LogFile& log);
 // One race from its reset to the another-race question; true for another race.
-bool runRace(console::Console& con, RaceState& race, racelog::LogFile& log);
+bool runRace(console::Console& con, racebase::RaceState& race, racelog::LogFile& log);
 bool askAnotherRace(console::Console& con);
 void showFarewell(console::Console& con);
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "raceflow/race_screen.h"
+#include "racebase/race_screen.h"
 
 namespace kelvora::raceflow {
 namespace {
@@ -60,7 +60,7 @@ void showTitle(console::Console& con) {
   con.setColour(7);
   con.moveCursor(3, 25);
   con.printText("　　【 競馬予想支援ソフト】　　", LineEnd::End);
-  drawShadowPanel(con, {20, 64}, {620, 264});
+  racebase::drawShadowPanel(con, {20, 64}, {620, 264});
   drawLogo(con);
   con.setColour(3);
   con.moveCursor(20, 9);

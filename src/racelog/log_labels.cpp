@@ -1,6 +1,6 @@
 #include "racelog/log_labels.h"
 
-#include "raceflow/labels.h"
+#include "racebase/labels.h"
 #include "racelog/cp932.h"
 
 namespace kelvora::racelog {
@@ -12,7 +12,7 @@ const LabelBytes& labelBytes() {
                                        kResultLabel,  kPayoutLabel,  kBalanceLabel};
     for (size_t k = 0; k < b.labels.size(); ++k) b.labels[k] = toCp932(labels[k]);
     b.raceWord = toCp932(kRaceWord);
-    for (size_t k = 0; k < b.logClassNames.size(); ++k) b.logClassNames[k] = toCp932(raceflow::kLogClassNames[k]);
+    for (size_t k = 0; k < b.logClassNames.size(); ++k) b.logClassNames[k] = toCp932(racebase::kLogClassNames[k]);
     return b;
   }();
   return bytes;

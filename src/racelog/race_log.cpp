@@ -7,7 +7,7 @@
 
 #include "console/number_text.h"
 #include "console/text_width.h"
-#include "raceflow/labels.h"
+#include "racebase/labels.h"
 #include "racelog/cp932.h"
 #include "racelog/log_labels.h"
 
@@ -38,7 +38,7 @@ bool hasWholeRunnerCount(Figure runnerCount) {
   return runnerCount >= 7 && runnerCount <= 18 && std::floor(runnerCount) == runnerCount;
 }
 
-size_t logClassIndex(Figure raceClass) { return static_cast<size_t>(raceflow::recordNumber(raceClass)); }
+size_t logClassIndex(Figure raceClass) { return static_cast<size_t>(racebase::recordNumber(raceClass)); }
 
 }  // namespace
 
@@ -91,16 +91,16 @@ void appendBareNumber(std::string& out, Figure value) {
   out.append(text, putBareNumber(text, value));
 }
 
-void appendTitleText(std::string& out, const raceflow::RaceHeader& header, std::string_view date) {
+void appendTitleText(std::string& out, const racebase::RaceHeader& header, std::string_view date) {
   out += date;
   appendNumberText(out, header.raceNumber);
   out += kRaceWord;
   const size_t index = logClassIndex(header.raceClass);
-  if (index < raceflow::kLogClassNames.size()) out += raceflow::kLogClassNames[index];
+  if (index < racebase::kLogClassNames.size()) out += racebase::kLogClassNames[index];
 }
 
-void appendRaceFigureLines(std::string& out, const raceflow::RaceState& race, std::string_view date) {
-  const raceflow::RaceHeader& header = race.header;
+void appendRaceFigureLines(std::string& out, const racebase::RaceState& race, std::string_view date) {
+  const racebase::RaceHeader& header = race.header;
   const LabelBytes& labels = labelBytes();
   out += '"';
   out += isAscii(date) ? std::string(date) : toCp932(date);
@@ -113,7 +113,7 @@ void appendRaceFigureLines(std::string& out, const raceflow::RaceState& race, st
   if (!hasWholeRunnerCount(header.runnerCount)) return;
   const int runners = static_cast<int>(header.runnerCount);
   // Each line made in one piece: the label and a comma and a number a runner.
-  char line[raceflow::kMaxHorses * (1 + kBareNumberRoom)];
+  char line[racebase::kMaxHorses * (1 + kBareNumberRoom)];
   appendLabel(out, kNumbers);
   char* at = line;
   for (int h = 1; h <= runners; ++h) {
@@ -132,9 +132,9 @@ void appendRaceFigureLines(std::string& out, const raceflow::RaceState& race, st
   appendLineEnd(out);
 }
 
-void appendBetPairsLine(std::string& out, const raceflow::BetPlan& plan) {
+void appendBetPairsLine(std::string& out, const racebase::BetPlan& plan) {
   appendLabel(out, kBets);
-  for (const raceflow::BetPair& pair : plan.pairs) {
+  for (const racebase::BetPair& pair : plan.pairs) {
     out += ",\"";
     appendNumberText(out, pair.first);
     out += " -";
@@ -176,14 +176,14 @@ void appendResultLines(std::string& out, const RaceOutcome& outcome, Yen balance
   appendLineEnd(out);
 }
 
-void logRaceFigures(LogFile& log, const raceflow::RaceState& race, std::string_view date) {
+void logRaceFigures(LogFile& log, const racebase::RaceState& race, std::string_view date) {
   log.beginRecord();
   std::string lines;
   appendRaceFigureLines(lines, race, date);
   log.writeLines(lines);
 }
 
-void logBetPairs(LogFile& log, const raceflow::BetPlan& plan) {
+void logBetPairs(LogFile& log, const racebase::BetPlan& plan) {
   std::string line;
   appendBetPairsLine(line, plan);
   log.writeLines(line);

@@ -14,7 +14,7 @@
 #include "console/number_text.h"
 #include "console/shown_text.h"
 #include "console/text_width.h"
-#include "raceflow/labels.h"
+#include "racebase/labels.h"
 #include "racelog/cp932.h"
 
 namespace kelvora::report {
@@ -474,7 +474,7 @@ void appendTotals(const Summary& summary, std::string& out) {
   // The classes in the order of the class table, then any others.
   std::map<std::string, Totals, std::less<>> classes(summary.classes.begin(), summary.classes.end());
   std::vector<Group> byClass;
-  for (std::string_view name : raceflow::kLogClassNames) {
+  for (std::string_view name : racebase::kLogClassNames) {
     const auto found = classes.find(name);
     if (name.empty() || found == classes.end()) continue;
     byClass.push_back({found->first, found->second});

@@ -10,7 +10,7 @@
 #include "console/number_text.h"
 #include "console/shown_text.h"
 #include "console/text_width.h"
-#include "raceflow/race_screen.h"
+#include "racebase/race_screen.h"
 #include "racelog/log_reader.h"
 #include "racelog/log_rewrite.h"
 #include "racelog/race_result.h"
@@ -85,7 +85,7 @@ bool askYesNo(console::Console& con) {
 
 void drawScreen(console::Console& con) {
   con.clearScreen();
-  raceflow::drawBanner(con);
+  racebase::drawBanner(con);
   con.clearText();
   con.setColour(7);
 }
@@ -143,7 +143,7 @@ int askWhole(console::Console& con, int row, const std::string& prompt, Figure l
 
 void drawRecordPanel(console::Console& con, const LogRecord& record) {
   drawScreen(con);
-  raceflow::drawEntryFrame(con);
+  racebase::drawEntryFrame(con);
   con.setColour(0);
   con.moveCursor(6, 20);
   con.printText("記録 " + std::to_string(record.number) + "  " + shown(record.title), LineEnd::End);

@@ -1,7 +1,7 @@
 #include "review/favourites.h"
 
-#include "raceflow/entry_prompt.h"
-#include "raceflow/race_screen.h"
+#include "racebase/entry_prompt.h"
+#include "racebase/race_screen.h"
 
 namespace kelvora::review {
 
@@ -14,14 +14,14 @@ bool favouritesDiffer(const std::array<Figure, 4>& favourites) {
            favourites[2] == favourites[3]);
 }
 
-void enterFavourites(console::Console& con, raceflow::RaceState& race) {
+void enterFavourites(console::Console& con, racebase::RaceState& race) {
   auto& favourites = race.favourites;
   for (;;) {
     con.clearText();
-    raceflow::drawEntryFrame(con);
+    racebase::drawEntryFrame(con);
     con.setColour(0);
     for (int k = 1; k <= 3; ++k) {
-      favourites[static_cast<size_t>(k)] = raceflow::askEntry(
+      favourites[static_cast<size_t>(k)] = racebase::askEntry(
           con,
           [&] {
             con.moveCursor(10, 30);

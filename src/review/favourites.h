@@ -4,7 +4,7 @@
 #include <array>
 
 #include "console/console.h"
-#include "raceflow/race_state.h"
+#include "racebase/race_state.h"
 
 namespace kelvora::review {
 
@@ -16,6 +16,6 @@ bool acceptsFavourite(Figure horse, Figure runnerCount);
 bool favouritesDiffer(const std::array<Figure, 4>& favourites);
 
 // Returns once the three entries lie within 1 to runnerCount and differ.
-void enterFavourites(console::Console& con, raceflow::RaceState& race);
+void enterFavourites(console::Console& con, racebase::RaceState& race);
 
 }  // namespace kelvora::review

@@ -15,13 +15,13 @@ constexpr int kLowestFloor = -100;
 // numbers first within a floor: the same order as a stable sort of the
 // runners inside the window by falling floor, which takes a few steps
 // instead of 551 passes.
-raceflow::Ranking rankIndices(const raceflow::RaceState& race) {
-  using raceflow::Figure;
-  raceflow::Ranking ranking;
-  std::array<int, raceflow::kMaxHorses> order{};
-  std::array<Figure, raceflow::kMaxHorses + 1> floors{};
+racebase::Ranking rankIndices(const racebase::RaceState& race) {
+  using racebase::Figure;
+  racebase::Ranking ranking;
+  std::array<int, racebase::kMaxHorses> order{};
+  std::array<Figure, racebase::kMaxHorses + 1> floors{};
   int ranked = 0;
-  const int runners = raceflow::runnerBound(race.header);
+  const int runners = racebase::runnerBound(race.header);
   for (int h = 1; h <= runners; ++h) {
     const Figure floor = std::floor(race.horse(h).horseIndex);
     if (floor > static_cast<Figure>(kHighestFloor) || floor < static_cast<Figure>(kLowestFloor)) continue;
@@ -42,6 +42,6 @@ raceflow::Ranking rankIndices(const raceflow::RaceState& race) {
   return ranking;
 }
 
-void rankByIndex(raceflow::RaceState& race) { race.ranking = rankIndices(race); }
+void rankByIndex(racebase::RaceState& race) { race.ranking = rankIndices(race); }
 
 }  // namespace kelvora::review

@@ -2,16 +2,16 @@
 // table reads for the favourites and for ranks 1 to 7.
 #pragma once
 
-#include "raceflow/race_state.h"
+#include "racebase/race_state.h"
 
 namespace kelvora::review {
 
 // A counting sweep over the whole values 450 down to -100: every runner whose
 // index has that floor takes the next rank, lower horse numbers first. A
 // runner outside the window keeps rank 0 and its rank stays free at the end.
-raceflow::Ranking rankIndices(const raceflow::RaceState& race);
+racebase::Ranking rankIndices(const racebase::RaceState& race);
 
 // Stores rankIndices in race.ranking.
-void rankByIndex(raceflow::RaceState& race);
+void rankByIndex(racebase::RaceState& race);
 
 }  // namespace kelvora::review

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "form/past_race_entry.h"
-#include "raceflow/entry_prompt.h"
-#include "raceflow/labels.h"
-#include "raceflow/race_screen.h"
+#include "racebase/entry_prompt.h"
+#include "racebase/labels.h"
+#include "racebase/race_screen.h"
 #include "review/favourites.h"
 #include "review/ranking.h"
 
@@ -13,9 +13,9 @@ namespace kelvora::review {
 namespace {
 
 using console::Figure;
-using raceflow::kClassLabels;
-using raceflow::PastRace;
-using raceflow::RaceState;
+using racebase::kClassLabels;
+using racebase::PastRace;
+using racebase::RaceState;
 
 // Horse j stands right to left: its numbers at column 75 - 4j, its class
 // label and index one column further left.
@@ -25,14 +25,14 @@ int labelColumn(int j) { return 74 - 4 * j; }
 // The three past races stand in groups of five rows, the third race back on
 // top: group g (1 to 3) shows past race 4 - g, its class on row 5g and its
 // figures on the three rows below.
-constexpr int kGroups = raceflow::kPastRaces;
+constexpr int kGroups = racebase::kPastRaces;
 int pastRaceOfGroup(int g) { return kGroups + 1 - g; }
 int classRow(int g) { return 5 * g; }
 // kind 0 the field size, 1 the popularity, 2 the finish.
 int figureRow(int g, int kind) { return classRow(g) + 1 + kind; }
 
 std::string_view classLabel(Figure pastClass) {
-  const auto index = static_cast<size_t>(raceflow::recordNumber(pastClass));
+  const auto index = static_cast<size_t>(racebase::recordNumber(pastClass));
   return index >= 1 && index <= 6 ? kClassLabels[index] : std::string_view("    ");
 }
 
@@ -40,7 +40,7 @@ std::string_view classLabel(Figure pastClass) {
 // the even column), not taken from the horse the number selects: a typed
 // 2.5 puts the mark at column 65, between the columns of horses 2 and 3.
 void printMark(console::Console& con, Figure favourite, const char* mark) {
-  const int col = raceflow::recordNumber(75 - 4 * favourite);
+  const int col = racebase::recordNumber(75 - 4 * favourite);
   if (col < 1 || col > 79) return;
   con.moveCursor(21, col);
   con.printText(mark);
@@ -48,7 +48,7 @@ void printMark(console::Console& con, Figure favourite, const char* mark) {
 
 // Both correction prompts stand on row 23 and take their answer at column 55.
 Figure askCorrection(console::Console& con, const char* prompt, Figure highest) {
-  return raceflow::askEntry(
+  return racebase::askEntry(
       con,
       [&] {
         con.moveCursor(23, 17);
@@ -64,10 +64,10 @@ void correctOnePastRace(console::Console& con, RaceState& race) {
   race.correctHorse =
       askCorrection(con, "       　何番の馬のデータを修正しますか         ", race.header.runnerCount);
   race.correctRace = askCorrection(con, "           何走前のデータを修正しますか        ",
-                                   static_cast<Figure>(raceflow::kPastRaces));
-  raceflow::drawBanner(con);
+                                   static_cast<Figure>(racebase::kPastRaces));
+  racebase::drawBanner(con);
   con.clearText();
-  raceflow::drawEntryFrame(con);
+  racebase::drawEntryFrame(con);
   con.setColour(0);
   form::correctPastRace(con, race);
 }
@@ -99,9 +99,9 @@ void drawReviewTable(console::Console& con, const RaceState& race) {
   con.playTone(800, 1);
   con.clearText();
   con.clearGraphics();
-  raceflow::drawBanner(con);
+  racebase::drawBanner(con);
 
-  const int runners = raceflow::runnerBound(race.header);
+  const int runners = racebase::runnerBound(race.header);
   con.setColour(6);
   for (int row = 3; row <= 21; ++row) {
     con.moveCursor(row, 74);

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "console/console.h"
-#include "raceflow/race_state.h"
+#include "racebase/race_state.h"
 
 namespace kelvora::review {
 
-void drawReviewTable(console::Console& con, const raceflow::RaceState& race);
+void drawReviewTable(console::Console& con, const racebase::RaceState& race);
 // Returns once the user confirms; the runners are then ranked.
-void reviewRace(console::Console& con, raceflow::RaceState& race);
+void reviewRace(console::Console& con, racebase::RaceState& race);
 
 }  // namespace kelvora::review

@@ -7,7 +7,7 @@
 
 #include "console/key.h"
 #include "console/platform.h"
-#include "headless/key_decoder.h"
+#include "console/key_decoder.h"
 #include "realtime/signal_flags.h"
 
 namespace kelvora::terminal {
@@ -34,7 +34,7 @@ class TerminalInput {
   // nothing came.
   bool readSome(const realtime::SignalsBlocked& blocked, int ms);
 
-  headless::KeyDecoder decoder_;
+  console::KeyDecoder decoder_;
   // When the latest bytes came: a key they leave unfinished (a lone Escape,
   // or the start of a sequence) is taken as far as it goes once nothing has
   // followed for the escape delay.

@@ -28,7 +28,7 @@ namespace racelog = kelvora::racelog;
 void predict(batch::AssembledRace& race) {
   if (!race.errors.empty()) return;
   batch::RaceInput& input = race.input;
-  const kelvora::raceflow::BetPlan plan = batch::computePrediction(input.race);
+  const kelvora::racebase::BetPlan plan = batch::computePrediction(input.race);
   std::string bytes;
   batch::appendRaceRecord(bytes, input, plan, input.date.empty() ? "1996-03-10" : input.date);
   check(racelog::fromCp932(bytes).has_value(), "a record is not CP932");

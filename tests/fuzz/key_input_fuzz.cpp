@@ -10,14 +10,14 @@
 #include "console/line_editor.h"
 #include "console/number_parse.h"
 #include "fuzz_checks.h"
-#include "headless/key_decoder.h"
+#include "console/key_decoder.h"
 
 namespace {
 
 using kelvora::console::Key;
 using kelvora::fuzz::check;
 
-std::vector<Key> decode(std::string_view bytes, size_t split, kelvora::headless::KeyDecoder& decoder) {
+std::vector<Key> decode(std::string_view bytes, size_t split, kelvora::console::KeyDecoder& decoder) {
   std::vector<Key> keys;
   decoder.feed(bytes.substr(0, split));
   while (const Key key = decoder.next(false)) keys.push_back(key);
@@ -35,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
   const size_t split = bytes.empty() ? 0 : choice % (bytes.size() + 1);
 
-  kelvora::headless::KeyDecoder pieces;
+  kelvora::console::KeyDecoder pieces;
   const std::vector<Key> keys = decode(bytes, split, pieces);
-  kelvora::headless::KeyDecoder whole;
+  kelvora::console::KeyDecoder whole;
   check(keys == decode(bytes, bytes.size(), whole), "the split changed the keys");
-  check(pieces.bytesExamined() <= (kelvora::headless::KeyDecoder::kLongestEscape + 2) * (bytes.size() + 1),
+  check(pieces.bytesExamined() <= (kelvora::console::KeyDecoder::kLongestEscape + 2) * (bytes.size() + 1),
         "decoding is not linear");
 
   kelvora::console::LineEditor editor(78);

@@ -13,9 +13,9 @@
 namespace kelvora::prediction {
 namespace {
 
-using raceflow::BetPair;
-using raceflow::Figure;
-using raceflow::RaceState;
+using racebase::BetPair;
+using racebase::Figure;
+using racebase::RaceState;
 
 // A ranked race of n runners in reverse order: rank r is held by horse
 // n + 1 - r, so horse numbers and ranks never coincide by accident.
@@ -31,7 +31,7 @@ RaceState rankedRace(int runners) {
 }
 
 TEST(BetTable, EveryTripleOfDistinctRanksMeetsExactlyOneRow) {
-  for (int runners = 7; runners <= raceflow::kMaxHorses; ++runners) {
+  for (int runners = 7; runners <= racebase::kMaxHorses; ++runners) {
     RaceState race = rankedRace(runners);
     for (int a = 1; a <= runners; ++a) {
       for (int b = 1; b <= runners; ++b) {
@@ -52,7 +52,7 @@ TEST(BetTable, EveryTripleOfDistinctRanksMeetsExactlyOneRow) {
                 static_cast<Figure>(runners + 1) - ranks[k - 1];
           }
           ASSERT_NE(matchingRow(race), 0);
-          const raceflow::BetPlan plan = selectBets(race);
+          const racebase::BetPlan plan = selectBets(race);
           ASSERT_EQ(plan.pairs.size(), 5u);
           ASSERT_NE(plan.quinellaRate, "？");
           std::set<std::pair<Figure, Figure>> bets;
@@ -124,7 +124,7 @@ TEST(SelectBets, EdgeCases) {
       race.favourites[static_cast<size_t>(k)] = c.favourites[static_cast<size_t>(k - 1)];
     }
     EXPECT_EQ(matchingRow(race), c.row);
-    const raceflow::BetPlan plan = selectBets(race);
+    const racebase::BetPlan plan = selectBets(race);
     EXPECT_EQ(plan.quinellaRate, c.rate);
     EXPECT_EQ(plan.pairs, c.pairs);
   }
@@ -143,7 +143,7 @@ TEST(SelectBets, RateDependsOnTheRanksAlone) {
 }
 
 TEST(SelectBets, EmptyRaceGivesNoPrediction) {
-  const raceflow::BetPlan plan = selectBets(RaceState{});
+  const racebase::BetPlan plan = selectBets(RaceState{});
   EXPECT_TRUE(plan.pairs.empty());
   EXPECT_EQ(plan.quinellaRate, "？");
 }

@@ -10,7 +10,7 @@
 namespace kelvora::form {
 namespace {
 
-using raceflow::HorseRecord;
+using racebase::HorseRecord;
 
 // One past race as typed: class, field size, popularity, finish; class 6
 // alone stands for a rest.
@@ -24,7 +24,7 @@ HorseRecord enteredHorse(Figure raceClass, const std::array<Typed, 3>& races) {
   HorseRecord horse;
   for (int k = 1; k <= 3; ++k) {
     const Typed& t = races[static_cast<size_t>(k - 1)];
-    raceflow::PastRace& race = horse.pastRace(k);
+    racebase::PastRace& race = horse.pastRace(k);
     race.pastClass = t.pastClass;
     race.fieldSize = t.fieldSize;
     race.popularity = t.popularity;
@@ -122,7 +122,7 @@ TEST(HorseIndex, FractionalFinishGivesAHalfIndex) {
 TEST(ComputeHorseIndex, WritesTheFieldsOfThatRunnerOnly) {
   const Typed first{3, 16, 2, 1};   // 29 against class 3
   const Typed second{3, 14, 5, 3};  // 20
-  raceflow::RaceState race;
+  racebase::RaceState race;
   race.header.raceClass = 3;
   race.horse(2) = enteredHorse(3, {first, second, kRest});
   race.horse(3) = enteredHorse(3, {kRest, kRest, first});

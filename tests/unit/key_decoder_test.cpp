@@ -1,6 +1,6 @@
 // Keys from the bytes of a terminal in raw mode, fed in pieces as reads
 // deliver them.
-#include "headless/key_decoder.h"
+#include "console/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,9 @@ static void PrintTo(const Key& key, std::ostream* out) {
     *out << kNames[static_cast<int>(key.kind)];
   }
 }
-}  // namespace kelvora::console
 
-namespace kelvora::headless {
 namespace {
 
-using console::Key;
 using K = Key::Kind;
 
 Key ch(char32_t c) { return Key::character(c); }
@@ -153,4 +150,4 @@ TEST(KeyDecoder, DecodingIsLinearAfterAnUnfinishedEscape) {
 }
 
 }  // namespace
-}  // namespace kelvora::headless
+}  // namespace kelvora::console

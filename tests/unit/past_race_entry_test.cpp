@@ -11,8 +11,8 @@
 namespace kelvora::form {
 namespace {
 
-using raceflow::PastRace;
-using raceflow::RaceState;
+using racebase::PastRace;
+using racebase::RaceState;
 
 PastRace ran(float pastClass, float field, float popularity, float finish) {
   return {pastClass, field, popularity, finish, 0, 0};
@@ -71,7 +71,7 @@ TEST_P(CorrectPastRace, RetypesOneRecordAndRecomputesThatRunnerOnly) {
   correctPastRace(con, race);
   EXPECT_EQ(platform.keysLeft(), 0u);
 
-  const int k = raceflow::recordNumber(c.pastRace);
+  const int k = racebase::recordNumber(c.pastRace);
   const PastRace& got = race.horse(c.record).pastRace(k);
   EXPECT_EQ(got.pastClass, c.expected.pastClass);
   EXPECT_EQ(got.fieldSize, c.expected.fieldSize);

@@ -27,7 +27,7 @@ TEST(PredictRace, TheRecordReachesTheLogWholeOnceTheRateShows) {
   racelog::LogFile log(path.string());
   log.open();
 
-  raceflow::RaceState race;
+  racebase::RaceState race;
   race.header = {11, 2, 7};
   for (int h = 1; h <= 7; ++h) race.horse(h).horseIndex = static_cast<float>(10 * h);
   race.favourites = {0, 7, 6, 5};  // ranks 1, 2 and 3

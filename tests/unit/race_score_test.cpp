@@ -7,7 +7,7 @@
 namespace kelvora::form {
 namespace {
 
-using raceflow::PastRace;
+using racebase::PastRace;
 
 PastRace pastRace(Figure pastClass, Figure fieldSize, Figure popularity, Figure finish) {
   PastRace race;
@@ -115,7 +115,7 @@ TEST(RaceScore, EdgeCases) {
 }
 
 TEST(ScorePastRace, ScoresOneRecordAgainstTodaysClass) {
-  raceflow::RaceState race;
+  racebase::RaceState race;
   race.header.raceClass = 4;
   race.horse(5).pastRace(2) = pastRace(3, 16, 2, 1);
   race.horse(5).pastRace(3) = pastRace(3, 16, 2, 1);

@@ -8,8 +8,8 @@
 namespace kelvora::review {
 namespace {
 
-using raceflow::Figure;
-using Table = std::array<Figure, raceflow::kMaxHorses + 1>;
+using racebase::Figure;
+using Table = std::array<Figure, racebase::kMaxHorses + 1>;
 
 // Entries 1 up from the list, the rest 0.
 Table tableOf(const std::vector<Figure>& entries) {
@@ -62,20 +62,20 @@ TEST(RankByIndex, RanksByFloorOfIndexThenHorseNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    raceflow::RaceState race;
+    racebase::RaceState race;
     race.header.runnerCount = c.runnerCount;
     for (size_t h = 0; h < c.indices.size(); ++h) {
       race.horse(static_cast<int>(h + 1)).horseIndex = c.indices[h];
     }
-    const raceflow::RaceState before = race;
+    const racebase::RaceState before = race;
 
     rankByIndex(race);
     EXPECT_EQ(race.ranking.rankOfHorse, tableOf(c.rankOfHorse));
     EXPECT_EQ(race.ranking.horseAtRank, tableOf(c.horseAtRank));
-    for (int h = 1; h <= raceflow::kMaxHorses; ++h) {
+    for (int h = 1; h <= racebase::kMaxHorses; ++h) {
       EXPECT_EQ(race.horse(h).horseIndex, before.horse(h).horseIndex);
     }
-    const raceflow::Ranking again = rankIndices(before);
+    const racebase::Ranking again = rankIndices(before);
     EXPECT_EQ(again.rankOfHorse, race.ranking.rankOfHorse);
   }
 }

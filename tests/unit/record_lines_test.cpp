@@ -12,8 +12,8 @@ namespace {
 
 using test::logBytes;
 
-raceflow::RaceState eighteenRunners(console::Figure raceNumber) {
-  raceflow::RaceState race;
+racebase::RaceState eighteenRunners(console::Figure raceNumber) {
+  racebase::RaceState race;
   race.header = {raceNumber, 2, 18};
   const console::Figure indices[18] = {0, -36, 22.5f, 0.5f, -0.5f, 304, 7, 1234567, 12345678, 0.125f,
                                         1, 2, 3, 4, 5, 6, 7, 8};
@@ -25,8 +25,8 @@ raceflow::RaceState eighteenRunners(console::Figure raceNumber) {
 }
 
 TEST(RecordLines, FiguresAreWrittenInTheLogsNumberForm) {
-  const raceflow::RaceState race = eighteenRunners(-5);
-  raceflow::BetPlan plan{{{2.5f, 7}, {12, 3}, {6, 2}, {6, 4}, {-1, 0}}, "６３"};
+  const racebase::RaceState race = eighteenRunners(-5);
+  racebase::BetPlan plan{{{2.5f, 7}, {12, 3}, {6, 2}, {6, 4}, {-1, 0}}, "６３"};
   std::string bytes;
   appendRaceFigureLines(bytes, race, "2001-12-09");
   appendBetPairsLine(bytes, plan);
@@ -39,7 +39,7 @@ TEST(RecordLines, FiguresAreWrittenInTheLogsNumberForm) {
                              "\"連対率\",\"63%\"", "\"結　果\",6,2", "\"配　当\",1230", "\"収　支\",-270"}));
 
   // No prediction, a skipped race number, a runner count with a fraction.
-  raceflow::RaceState fractional = eighteenRunners(0);
+  racebase::RaceState fractional = eighteenRunners(0);
   fractional.header.runnerCount = 7.5f;
   bytes.clear();
   appendRaceFigureLines(bytes, fractional, "1996-03-10");
@@ -50,7 +50,7 @@ TEST(RecordLines, FiguresAreWrittenInTheLogsNumberForm) {
 }
 
 TEST(RaceText, ColumnsAreAsWideAsTheWidestIndex) {
-  raceflow::RaceState race = eighteenRunners(11);
+  racebase::RaceState race = eighteenRunners(11);
   race.header.runnerCount = 7;
   std::string text;
   batch::appendRaceText(text, race, {{{2.5f, 7}}, "６３"}, "1996-03-10");

@@ -9,7 +9,7 @@
 
 #include "batch/text_encoding.h"
 #include "console/text_width.h"
-#include "headless/key_decoder.h"
+#include "console/key_decoder.h"
 
 namespace kelvora::console {
 namespace {
@@ -50,7 +50,7 @@ TEST(Utf8, EveryReaderTakesTheSamePiecesFromTheSameBytes) {
     for (char32_t ch : c.chars) width += charWidth(ch);
     EXPECT_EQ(textWidth(c.bytes), width);
 
-    headless::KeyDecoder keys;
+    console::KeyDecoder keys;
     keys.feed(c.bytes);
     std::u32string typed;
     while (const Key key = keys.next(true)) typed.push_back(key.ch);

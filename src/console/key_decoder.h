@@ -21,7 +21,7 @@
 
 #include "console/key.h"
 
-namespace kelvora::headless {
+namespace kelvora::console {
 
 class KeyDecoder {
  public:
@@ -30,7 +30,7 @@ class KeyDecoder {
   void feed(std::string_view bytes);
   // The next whole key; with atEnd, an unfinished sequence is decoded as far
   // as it goes instead of waiting for more bytes.
-  console::Key next(bool atEnd);
+  Key next(bool atEnd);
   // Whether bytes are left that next(false) could not make a key of yet:
   // the start of a key cut short, which more bytes may finish.
   bool holdsUnfinished() const { return start_ < pending_.size(); }
@@ -48,4 +48,4 @@ class KeyDecoder {
   size_t examined_ = 0;
 };
 
-}  // namespace kelvora::headless
+}  // namespace kelvora::console

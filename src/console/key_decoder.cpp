@@ -1,11 +1,9 @@
-#include "headless/key_decoder.h"
+#include "console/key_decoder.h"
 
 #include "console/utf8.h"
 
-namespace kelvora::headless {
+namespace kelvora::console {
 namespace {
-
-using console::Key;
 
 bool inRange(unsigned char b, unsigned char low, unsigned char high) { return b >= low && b <= high; }
 
@@ -97,12 +95,12 @@ Key KeyDecoder::next(bool atEnd) {
       return Key::character(lead);
     }
 
-    const console::Utf8Piece piece = console::firstUtf8(s);
+    const Utf8Piece piece = firstUtf8(s);
     examined_ += piece.length - 1;
-    if (piece.kind == console::Utf8Piece::Kind::CutShort && !atEnd) return Key::none();
+    if (piece.kind == Utf8Piece::Kind::CutShort && !atEnd) return Key::none();
     consume(piece.length);
     return Key::character(piece.ch);
   }
 }
 
-}  // namespace kelvora::headless
+}  // namespace kelvora::console

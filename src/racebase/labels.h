@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-namespace kelvora::raceflow {
+namespace kelvora::racebase {
 
 // Entries 1 to 6: the short class names by class code; 7 to 25: the review
 // table's row captions, entry k belonging to row k - 4.
@@ -29,4 +29,4 @@ constexpr std::array<std::string_view, 6> kLogClassNames = {
 constexpr std::string_view kBanner =
     " Kelvora　Ver4.2                                                                ";
 
-}  // namespace kelvora::raceflow
+}  // namespace kelvora::racebase

@@ -1,8 +1,8 @@
-#include "raceflow/race_screen.h"
+#include "racebase/race_screen.h"
 
-#include "raceflow/labels.h"
+#include "racebase/labels.h"
 
-namespace kelvora::raceflow {
+namespace kelvora::racebase {
 namespace {
 
 constexpr int kShadowOffset = 5;
@@ -27,4 +27,4 @@ void drawShadowPanel(console::Console& con, console::Dot from, console::Dot to) 
 
 void drawEntryFrame(console::Console& con) { drawShadowPanel(con, {135, 70}, {495, 265}); }
 
-}  // namespace kelvora::raceflow
+}  // namespace kelvora::racebase

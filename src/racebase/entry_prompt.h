@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 
-namespace kelvora::raceflow {
+namespace kelvora::racebase {
 
 constexpr int kPromptHertz = 300;
 constexpr int kPromptTicks = 2;
@@ -36,4 +36,4 @@ auto askEntry(console::Console& con, Ask ask, Accepts accepts, EntryPrompt how =
   }
 }
 
-}  // namespace kelvora::raceflow
+}  // namespace kelvora::racebase

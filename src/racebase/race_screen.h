@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 
-namespace kelvora::raceflow {
+namespace kelvora::racebase {
 
 // The banner in colour 11 at row 25, column 1 (the colour is left at 11).
 // Drawn at every race reset and after every clearGraphics, which blanks row 25.
@@ -19,4 +19,4 @@ void drawShadowPanel(console::Console& con, console::Dot from, console::Dot to);
 // it in place.
 void drawEntryFrame(console::Console& con);
 
-}  // namespace kelvora::raceflow
+}  // namespace kelvora::racebase

@@ -11,7 +11,7 @@
 
 #include "console/figure.h"
 
-namespace kelvora::raceflow {
+namespace kelvora::racebase {
 
 using console::Figure;
 
@@ -100,4 +100,4 @@ inline int runnerBound(const RaceHeader& header) {
   return runners;
 }
 
-}  // namespace kelvora::raceflow
+}  // namespace kelvora::racebase
