@@ -8,10 +8,9 @@
 #include "console/number_parse.h"
 #include "console/number_text.h"
 #include "console/shown_text.h"
-#include "form/past_race_entry.h"
 #include "racebase/entry_rules.h"
 #include "racelog/log_reader.h"
-#include "review/favourites.h"
+#include "racelog/race_result.h"
 
 namespace kelvora::batch {
 namespace {
@@ -43,10 +42,6 @@ std::string lowerAscii(std::string_view text) {
   }
   return out;
 }
-
-bool isWhole(Figure value) { return std::floor(value) == value; }
-// isWhole for a value between -1e9 and 1e9, without a call.
-bool isSmallWhole(Figure value) { return static_cast<Figure>(static_cast<int>(value)) == value; }
 
 std::string figureText(Figure value) { return console::bareNumberText(value); }
 
@@ -265,7 +260,7 @@ void RaceAssembler::readRaceColumns(const CsvRow& row) {
     race.header.raceNumber = *v;
   }
   // The class is one key on the screen: only the digits 1 to 5 pass.
-  if (auto v = check(Column::Class, [](Figure c) { return isWhole(c) && c >= 1 && c <= 5; },
+  if (auto v = check(Column::Class, racebase::acceptsRaceClass,
                      "a race class is 1 to 5")) {
     race.header.raceClass = *v;
   }
@@ -278,12 +273,12 @@ void RaceAssembler::readRaceColumns(const CsvRow& row) {
   bool favouritesValid = true;
   for (int k = 1; k <= 3; ++k) {
     const Column c = favouriteColumns[k - 1];
-    auto accepts = [&](Figure horse) { return !runners || review::acceptsFavourite(horse, *runners); };
+    auto accepts = [&](Figure horse) { return !runners || racebase::acceptsHorse(horse, *runners); };
     const std::optional<Figure> v = check(c, accepts, "a favourite is " + horseRange);
     favouritesValid = favouritesValid && v && runners;
     if (v) race.favourites[static_cast<size_t>(k)] = *v;
   }
-  if (favouritesValid && !review::favouritesDiffer(race.favourites)) {
+  if (favouritesValid && !racebase::favouritesDiffer(race.favourites)) {
     const auto& f = race.favourites;
     const Column later = f[1] == f[2] ? Column::Fav2 : Column::Fav3;
     const Column earlier = f[1] == f[2] || f[1] == f[3] ? Column::Fav1 : Column::Fav2;
@@ -311,10 +306,10 @@ void RaceAssembler::readRaceColumns(const CsvRow& row) {
     }
     std::optional<Figure> v;
     if (c == Column::Payout) {
-      v = check(c, [](Figure p) { return isWhole(p) && p >= 0 && p <= static_cast<Figure>(racelog::kMaxPayout); },
+      v = check(c, racelog::acceptsPayout,
                 "a payout is a whole number of yen from 0 to " + std::to_string(racelog::kMaxPayout));
     } else {
-      auto accepts = [&](Figure h) { return !runners || (isWhole(h) && h >= 1 && h <= std::floor(*runners)); };
+      auto accepts = [&](Figure h) { return !runners || racelog::acceptsFinisher(h, static_cast<int>(*runners)); };
       v = check(c, accepts, "a finishing horse is " + horseRange);
     }
     resultValid = resultValid && v;
@@ -369,7 +364,7 @@ void RaceAssembler::readRunner(const CsvRow& row, int slot) {
     const bool classRead = readFigure(field(row, classColumn), pastClass, rule);
     if (!classRead) {
       fail(line, classColumn, rule);
-    } else if (!(pastClass >= 1 && pastClass <= 6 && isSmallWhole(pastClass))) {
+    } else if (!racebase::acceptsPastClass(pastClass)) {
       // One key on the screen: only the digits 1 to 6 pass.
       fail(line, classColumn, "a past class is 1 to 6, not " + quoted(field(row, classColumn)));
     } else {
@@ -395,13 +390,13 @@ void RaceAssembler::readRunner(const CsvRow& row, int slot) {
       continue;
     }
     const Figure fieldSize = figures[0];
-    const bool fieldValid = read[0] && form::acceptsFieldSize(fieldSize);
+    const bool fieldValid = read[0] && racebase::acceptsFieldSize(fieldSize);
     if (read[0] && !fieldValid) {
       fail(line, figureColumns[0], "a field size is 6 to 18, not " + quoted(field(row, figureColumns[0])));
     }
     const char* names[3] = {"", "a popularity", "a finish"};
     for (int i = 1; i < 3; ++i) {
-      if (read[i] && fieldValid && !form::acceptsPlacing(figures[i], fieldSize)) {
+      if (read[i] && fieldValid && !racebase::acceptsPlacing(figures[i], fieldSize)) {
         fail(line, figureColumns[i],
              std::string(names[i]) + " is 1 to the field size " + figureText(fieldSize) + ", not " +
                  quoted(field(row, figureColumns[i])));

@@ -1,10 +1,10 @@
 #include "form/past_race_entry.h"
 
-#include <string>
 
 #include "form/horse_index.h"
 #include "form/race_score.h"
 #include "racebase/entry_prompt.h"
+#include "racebase/entry_rules.h"
 
 namespace kelvora::form {
 namespace {
@@ -45,18 +45,16 @@ void printClassMenu(console::Console& con, Figure k) {
 }
 
 Figure askClass(console::Console& con, Figure horse, Figure k) {
-  const std::string key = racebase::askEntry(
+  return racebase::askEntry(
       con,
       [&] {
         printEntryHeader(con, horse, k);
         printClassMenu(con, k);
         con.moveCursor(11, 34);
         con.printText("出走クラスは", LineEnd::End);
-        return con.waitKey();
+        return racebase::keyDigit(con.waitKey());
       },
-      // Compared byte by byte: of the keys only the digits 1 to 6 pass.
-      [](const std::string& typed) { return typed >= "1" && typed <= "6"; }, {.clearFirst = true});
-  return static_cast<Figure>(key[0] - '0');
+      racebase::acceptsPastClass, {.clearFirst = true});
 }
 
 template <typename Accept>
@@ -73,9 +71,6 @@ Figure askFigure(console::Console& con, Figure horse, Figure k, const char* prom
 
 }  // namespace
 
-bool acceptsFieldSize(Figure fieldSize) { return fieldSize >= 6 && fieldSize <= 18; }
-bool acceptsPlacing(Figure placing, Figure fieldSize) { return placing >= 1 && placing <= fieldSize; }
-
 void enterPastRace(console::Console& con, RaceState& race, Figure horse, Figure k) {
   const int h = racebase::recordNumber(horse);
   racebase::PastRace& record = race.horse(h).pastRace(racebase::recordNumber(k));
@@ -85,9 +80,9 @@ void enterPastRace(console::Console& con, RaceState& race, Figure horse, Figure 
     record.finish = 0;
     record.popularity = 0;
   } else {
-    record.fieldSize = askFigure(con, horse, k, "出走頭数は", acceptsFieldSize);
+    record.fieldSize = askFigure(con, horse, k, "出走頭数は", racebase::acceptsFieldSize);
     const Figure field = record.fieldSize;
-    auto withinField = [field](Figure v) { return acceptsPlacing(v, field); };
+    auto withinField = [field](Figure v) { return racebase::acceptsPlacing(v, field); };
     record.popularity = askFigure(con, horse, k, "何番人気でしたか", withinField);
     record.finish = askFigure(con, horse, k, "何着でしたか", withinField);
   }

@@ -10,10 +10,6 @@ namespace kelvora::form {
 using racebase::Figure;
 using racebase::RaceState;
 
-// The figures the number questions accept, stored as typed.
-bool acceptsFieldSize(Figure fieldSize);                // 6 to 18
-bool acceptsPlacing(Figure placing, Figure fieldSize);  // popularity or finish: 1 to fieldSize
-
 // The runner loop: every runner's three past races, scored, and its index.
 void enterPastRaces(console::Console& con, RaceState& race);
 // The screens of one past race. The numbers are shown as typed; the record

@@ -9,11 +9,9 @@ namespace {
 
 using console::Figure;
 using console::LineEnd;
-using racebase::askEntry;
 
-// Any number not above 30; an empty line is 0, kept as typed like the rest.
 Figure askRaceNumber(console::Console& con) {
-  return askEntry(
+  return racebase::askEntry(
       con,
       [&] {
         racebase::drawEntryFrame(con);
@@ -29,7 +27,7 @@ Figure askRaceNumber(console::Console& con) {
 }
 
 Figure askRaceClass(console::Console& con) {
-  const std::string key = askEntry(
+  return racebase::askEntry(
       con,
       [&] {
         con.moveCursor(11, 19);
@@ -38,15 +36,13 @@ Figure askRaceClass(console::Console& con) {
         con.printText("４．1500万下　　　５．オープン", LineEnd::End);
         con.moveCursor(8, 24);
         con.printText("  レース・クラスを入力して下さい。", LineEnd::End);
-        return con.waitKey();
+        return racebase::keyDigit(con.waitKey());
       },
-      // Compared byte by byte: of the keys only the digits 1 to 5 pass.
-      [](const std::string& k) { return k >= "1" && k <= "5"; });
-  return static_cast<Figure>(key[0] - '0');
+      racebase::acceptsRaceClass);
 }
 
 Figure askRunnerCount(console::Console& con) {
-  return askEntry(
+  return racebase::askEntry(
       con,
       [&] {
         con.moveCursor(10, 30);

@@ -4,6 +4,7 @@
 #include "prediction/predict_race.h"
 #include "raceflow/race_header.h"
 #include "racebase/race_screen.h"
+#include "racebase/yes_no.h"
 #include "review/favourites.h"
 #include "review/review_table.h"
 
@@ -24,11 +25,7 @@ bool askAnotherRace(console::Console& con) {
   con.setColour(7);
   con.moveCursor(23, 26);
   con.printText("他のレースを予想しますか？（Y/N）", LineEnd::End);
-  for (;;) {
-    const std::string key = con.waitKey();
-    if (key == "Y" || key == "y") return true;
-    if (key == "N" || key == "n") return false;
-  }
+  return racebase::askYesNo(con);
 }
 
 bool runRace(console::Console& con, racebase::RaceState& race, racelog::LogFile& log) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/number_text.h"
+#include "racebase/entry_rules.h"
 
 namespace kelvora::racelog {
 namespace {
@@ -12,6 +13,9 @@ bool isHorseNumber(Figure value) { return value >= 1 && std::floor(value) == val
 std::string bare(Yen value) { return console::bareNumberText(static_cast<Figure>(value)); }
 
 }  // namespace
+
+bool acceptsFinisher(Figure horse, int runners) { return racebase::isWholeFrom(horse, 1, runners); }
+bool acceptsPayout(Figure yen) { return racebase::isWholeFrom(yen, 0, static_cast<int>(kMaxPayout)); }
 
 bool isTicket(const BetPairText& pair) { return isHorseNumber(pair.first) && isHorseNumber(pair.second); }
 

@@ -16,6 +16,12 @@ namespace kelvora::racelog {
 
 inline constexpr Yen kTicketPrice = 100;
 
+// What a result may say, typed on the results screen or given in a race
+// file: a finisher is a whole horse number from 1 to the race's runners, a
+// payout a whole number of yen from 0 to kMaxPayout.
+bool acceptsFinisher(Figure horse, int runners);
+bool acceptsPayout(Figure yen);
+
 struct Settlement {
   int tickets = 0;
   int hits = 0;

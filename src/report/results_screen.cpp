@@ -10,7 +10,9 @@
 #include "console/number_text.h"
 #include "console/shown_text.h"
 #include "console/text_width.h"
+#include "racebase/entry_prompt.h"
 #include "racebase/race_screen.h"
+#include "racebase/yes_no.h"
 #include "racelog/log_reader.h"
 #include "racelog/log_rewrite.h"
 #include "racelog/race_result.h"
@@ -75,14 +77,6 @@ void showFailure(console::Console& con, const racelog::RewriteFailure& failure, 
   showMessage(con, failureMessage(failure, logPath));
 }
 
-bool askYesNo(console::Console& con) {
-  for (;;) {
-    const std::string key = con.waitKey();
-    if (key == "Y" || key == "y") return true;
-    if (key == "N" || key == "n") return false;
-  }
-}
-
 void drawScreen(console::Console& con) {
   con.clearScreen();
   racebase::drawBanner(con);
@@ -123,22 +117,22 @@ void drawPage(console::Console& con, LogReader& log, const std::vector<LogReader
   con.printText("記録の番号を入力してください（０：終了　－１：次のページ）", LineEnd::End);
 }
 
-// A whole number within the limits and not refused, asked on the panel until
-// one is typed.
-int askWhole(console::Console& con, int row, const std::string& prompt, Figure low, Figure high,
-             Figure refused = -1) {
-  for (;;) {
-    con.playTone(300, 2);
-    con.setColour(0);
-    con.moveCursor(row, 20);
-    con.printText(prompt, LineEnd::Stay);
-    con.printBlanks(40 - console::textWidth(prompt));
-    con.moveCursor(row, 20 + console::textWidth(prompt));
-    const Figure value = con.readNumber();
-    if (value < low || value > high || std::floor(value) != value || value == refused) continue;
-    con.playTone(600, 1);
-    return static_cast<int>(value);
-  }
+// A whole number asked on the panel, on its row, as every entry prompt asks
+// its figure: until one passes.
+template <typename Accepts>
+int askWhole(console::Console& con, int row, const std::string& prompt, Accepts accepts) {
+  const Figure value = racebase::askEntry(
+      con,
+      [&] {
+        con.setColour(0);
+        con.moveCursor(row, 20);
+        con.printText(prompt, LineEnd::Stay);
+        con.printBlanks(40 - console::textWidth(prompt));
+        con.moveCursor(row, 20 + console::textWidth(prompt));
+        return con.readNumber();
+      },
+      accepts);
+  return static_cast<int>(value);
 }
 
 void drawRecordPanel(console::Console& con, const LogRecord& record) {
@@ -154,11 +148,13 @@ void drawRecordPanel(console::Console& con, const LogRecord& record) {
 }
 
 RaceOutcome enterOutcome(console::Console& con, const LogRecord& record) {
-  const auto top = static_cast<Figure>(record.runnerCount() > 0 ? record.runnerCount() : racelog::kMaxHorseNumber);
+  const int runners = record.runnerCount() > 0 ? record.runnerCount() : racelog::kMaxHorseNumber;
   RaceOutcome outcome;
-  outcome.first = askWhole(con, 10, "１着の馬番", 1, top);
-  outcome.second = askWhole(con, 11, "２着の馬番", 1, top, static_cast<Figure>(outcome.first));
-  outcome.payout = askWhole(con, 12, "配当（100円につき）", 0, static_cast<Figure>(racelog::kMaxPayout));
+  const auto inRace = [runners](Figure horse) { return racelog::acceptsFinisher(horse, runners); };
+  outcome.first = askWhole(con, 10, "１着の馬番", inRace);
+  const auto first = static_cast<Figure>(outcome.first);
+  outcome.second = askWhole(con, 11, "２着の馬番", [&](Figure horse) { return inRace(horse) && horse != first; });
+  outcome.payout = askWhole(con, 12, "配当（100円につき）", racelog::acceptsPayout);
   return outcome;
 }
 
@@ -182,7 +178,7 @@ bool confirmOutcome(console::Console& con, const LogRecord& record, const RaceOu
                 LineEnd::End);
   con.moveCursor(14, 20);
   con.printText("保存しますか？（Y/N）", LineEnd::End);
-  return askYesNo(con);
+  return racebase::askYesNo(con);
 }
 
 // The record picked by its number.
@@ -199,7 +195,7 @@ void handleRecord(console::Console& con, const std::string& logPath, const LogRe
     con.printText("結果 " + outcomeText(*record.outcome), LineEnd::End);
     con.moveCursor(12, 20);
     con.printText("この結果を書き換えますか？（Y/N）", LineEnd::End);
-    if (!askYesNo(con)) return;
+    if (!racebase::askYesNo(con)) return;
     drawRecordPanel(con, record);
   }
   const RaceOutcome outcome = enterOutcome(con, record);

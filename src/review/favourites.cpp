@@ -1,18 +1,13 @@
 #include "review/favourites.h"
 
 #include "racebase/entry_prompt.h"
+#include "racebase/entry_rules.h"
 #include "racebase/race_screen.h"
 
 namespace kelvora::review {
 
+using console::Figure;
 using console::LineEnd;
-
-bool acceptsFavourite(Figure horse, Figure runnerCount) { return !(horse < 1 || horse > runnerCount); }
-
-bool favouritesDiffer(const std::array<Figure, 4>& favourites) {
-  return !(favourites[1] == favourites[2] || favourites[1] == favourites[3] ||
-           favourites[2] == favourites[3]);
-}
 
 void enterFavourites(console::Console& con, racebase::RaceState& race) {
   auto& favourites = race.favourites;
@@ -32,11 +27,11 @@ void enterFavourites(console::Console& con, racebase::RaceState& race) {
             con.moveCursor(12, 48);
             return con.readNumber();
           },
-          [&](Figure horse) { return acceptsFavourite(horse, race.header.runnerCount); },
+          [&](Figure horse) { return racebase::acceptsHorse(horse, race.header.runnerCount); },
           {.refusalTone = true});
     }
     // Only once all three are in.
-    if (!favouritesDiffer(favourites)) {
+    if (!racebase::favouritesDiffer(favourites)) {
       con.moveCursor(14, 22);
       con.printText("入力ミスです。何かキーを押して下さい。", LineEnd::End);
       con.waitKey();

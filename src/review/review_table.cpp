@@ -4,8 +4,10 @@
 
 #include "form/past_race_entry.h"
 #include "racebase/entry_prompt.h"
+#include "racebase/entry_rules.h"
 #include "racebase/labels.h"
 #include "racebase/race_screen.h"
+#include "racebase/yes_no.h"
 #include "review/favourites.h"
 #include "review/ranking.h"
 
@@ -47,7 +49,8 @@ void printMark(console::Console& con, Figure favourite, const char* mark) {
 }
 
 // Both correction prompts stand on row 23 and take their answer at column 55.
-Figure askCorrection(console::Console& con, const char* prompt, Figure highest) {
+template <typename Accepts>
+Figure askCorrection(console::Console& con, const char* prompt, Accepts accepts) {
   return racebase::askEntry(
       con,
       [&] {
@@ -56,15 +59,16 @@ Figure askCorrection(console::Console& con, const char* prompt, Figure highest) 
         con.moveCursor(23, 55);
         return con.readNumber();
       },
-      [highest](Figure answer) { return answer >= 1 && answer <= highest; });
+      accepts);
 }
 
 void correctOnePastRace(console::Console& con, RaceState& race) {
   con.playTone(600, 1);
-  race.correctHorse =
-      askCorrection(con, "       　何番の馬のデータを修正しますか         ", race.header.runnerCount);
-  race.correctRace = askCorrection(con, "           何走前のデータを修正しますか        ",
-                                   static_cast<Figure>(racebase::kPastRaces));
+  const Figure runners = race.header.runnerCount;
+  race.correctHorse = askCorrection(con, "       　何番の馬のデータを修正しますか         ",
+                                    [runners](Figure horse) { return racebase::acceptsHorse(horse, runners); });
+  race.correctRace =
+      askCorrection(con, "           何走前のデータを修正しますか        ", racebase::acceptsPastRaceNumber);
   racebase::drawBanner(con);
   con.clearText();
   racebase::drawEntryFrame(con);
@@ -145,13 +149,9 @@ void drawReviewTable(console::Console& con, const RaceState& race) {
 void reviewRace(console::Console& con, RaceState& race) {
   for (;;) {
     drawReviewTable(con, race);
-    for (;;) {
-      const std::string key = con.waitKey();
-      if (key == "Y" || key == "y") {
-        rankByIndex(race);
-        return;
-      }
-      if (key == "N" || key == "n") break;
+    if (racebase::askYesNo(con)) {
+      rankByIndex(race);
+      return;
     }
     runCorrectionMenu(con, race);
   }
