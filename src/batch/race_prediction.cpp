@@ -2,9 +2,7 @@
 
 #include <vector>
 
-#include "form/horse_index.h"
-#include "form/past_race_entry.h"
-#include "form/race_score.h"
+#include "form/compute_race.h"
 #include "prediction/select_bets.h"
 #include "racelog/race_log.h"
 #include "racelog/race_result.h"
@@ -13,16 +11,7 @@
 namespace kelvora::batch {
 
 racebase::BetPlan computePrediction(racebase::RaceState& race) {
-  const Figure limit = race.header.runnerCount;
-  for (int h = 1; static_cast<Figure>(h) <= limit; ++h) {
-    for (int k = 1; k <= racebase::kPastRaces; ++k) {
-      racebase::PastRace& past = race.horse(h).pastRace(k);
-      past.restFlag = past.pastClass == 6 ? 1.0f : 0.0f;
-      form::updateRestCount(race, h);
-      form::scorePastRace(race, h, k);
-    }
-    form::computeHorseIndex(race, h);
-  }
+  form::computeRace(race);
   review::rankByIndex(race);
   racebase::BetPlan plan = prediction::selectBets(race);
   race.bets = plan;

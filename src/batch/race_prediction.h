@@ -11,9 +11,9 @@
 
 namespace kelvora::batch {
 
-// Rest flags and counts, race scores and indices of runners 1 to runnerCount,
-// the ranking and the bets, in the order of the runner loop and the review's
-// "Y". The race state then holds what the screens leave in it.
+// The race computed as the runner loop computes it (form::computeRace), then
+// ranked and its bets chosen as after the review's "Y". The race state then
+// holds what the screens leave in it.
 racebase::BetPlan computePrediction(racebase::RaceState& race);
 
 // Appends the record's lines to out in the log's bytes (CP932, each ended

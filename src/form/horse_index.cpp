@@ -1,7 +1,5 @@
 #include "form/horse_index.h"
 
-#include <cassert>
-
 namespace kelvora::form {
 
 IndexParts horseIndexFor(const racebase::HorseRecord& horse) {
@@ -24,15 +22,6 @@ IndexParts horseIndexFor(const racebase::HorseRecord& horse) {
     bonus = scoreSum;
   }
   return {scoreSum, bonus, scoreSum + bonus};
-}
-
-void computeHorseIndex(racebase::RaceState& race, int horse) {
-  assert(horse >= 1 && horse <= racebase::kMaxHorses);
-  racebase::HorseRecord& record = race.horse(horse);
-  const IndexParts parts = horseIndexFor(record);
-  record.scoreSum = parts.scoreSum;
-  record.bonus = parts.bonus;
-  record.horseIndex = parts.horseIndex;
 }
 
 }  // namespace kelvora::form

@@ -16,7 +16,4 @@ struct IndexParts { Figure scoreSum, bonus, horseIndex; };
 // the stored restCount.
 IndexParts horseIndexFor(const racebase::HorseRecord& horse);
 
-// Writes scoreSum, bonus and horseIndex of the horse.
-void computeHorseIndex(racebase::RaceState& race, int horse);
-
 }  // namespace kelvora::form

@@ -1,8 +1,6 @@
 #include "form/past_race_entry.h"
 
-
-#include "form/horse_index.h"
-#include "form/race_score.h"
+#include "form/compute_race.h"
 #include "racebase/entry_prompt.h"
 #include "racebase/entry_rules.h"
 
@@ -72,8 +70,7 @@ Figure askFigure(console::Console& con, Figure horse, Figure k, const char* prom
 }  // namespace
 
 void enterPastRace(console::Console& con, RaceState& race, Figure horse, Figure k) {
-  const int h = racebase::recordNumber(horse);
-  racebase::PastRace& record = race.horse(h).pastRace(racebase::recordNumber(k));
+  racebase::PastRace& record = race.horse(racebase::recordNumber(horse)).pastRace(racebase::recordNumber(k));
   record.pastClass = askClass(con, horse, k);
   if (record.pastClass == 6) {
     record.fieldSize = 0;
@@ -86,14 +83,6 @@ void enterPastRace(console::Console& con, RaceState& race, Figure horse, Figure 
     record.popularity = askFigure(con, horse, k, "何番人気でしたか", withinField);
     record.finish = askFigure(con, horse, k, "何着でしたか", withinField);
   }
-  record.restFlag = record.pastClass == 6 ? 1.0f : 0.0f;
-  updateRestCount(race, h);
-}
-
-void updateRestCount(RaceState& race, int horse) {
-  racebase::HorseRecord& record = race.horse(horse);
-  record.restCount =
-      record.pastRace(1).restFlag + record.pastRace(2).restFlag + record.pastRace(3).restFlag;
 }
 
 void enterPastRaces(console::Console& con, RaceState& race) {
@@ -105,10 +94,9 @@ void enterPastRaces(console::Console& con, RaceState& race) {
       con.playTone(400, 1);
       con.playTone(500, 1);
       enterPastRace(con, race, static_cast<Figure>(h), static_cast<Figure>(k));
-      scorePastRace(race, h, k);
     }
-    computeHorseIndex(race, h);
   }
+  computeRace(race);
   con.playTone(400, 1);
   con.playTone(450, 1);
   con.playTone(550, 1);
@@ -117,9 +105,7 @@ void enterPastRaces(console::Console& con, RaceState& race) {
 
 void correctPastRace(console::Console& con, RaceState& race) {
   enterPastRace(con, race, race.correctHorse, race.correctRace);
-  const int h = racebase::recordNumber(race.correctHorse);
-  scorePastRace(race, h, racebase::recordNumber(race.correctRace));
-  computeHorseIndex(race, h);
+  computeRunner(race.horse(racebase::recordNumber(race.correctHorse)), race.header.raceClass);
 }
 
 }  // namespace kelvora::form

@@ -10,14 +10,15 @@ namespace kelvora::form {
 using racebase::Figure;
 using racebase::RaceState;
 
-// The runner loop: every runner's three past races, scored, and its index.
+// The runner loop: every runner's three past races; then the race's scores
+// and indices are computed.
 void enterPastRaces(console::Console& con, RaceState& race);
-// The screens of one past race. The numbers are shown as typed; the record
+// The screens of one past race: its class and, unless it is 6, its figures,
+// stored as typed (0 for class 6). The numbers are shown as typed; the record
 // written is the one at the nearest whole number.
 void enterPastRace(console::Console& con, RaceState& race, Figure horse, Figure k);
-void updateRestCount(RaceState& race, int horse);
-// Past race correctRace of horse correctHorse asked again, rescored, and the
-// horse's index computed again.
+// Past race correctRace of horse correctHorse asked again, and that runner's
+// figures computed again.
 void correctPastRace(console::Console& con, RaceState& race);
 
 }  // namespace kelvora::form

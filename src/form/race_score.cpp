@@ -1,6 +1,5 @@
 #include "form/race_score.h"
 
-#include <cassert>
 #include <cmath>
 
 namespace kelvora::form {
@@ -40,13 +39,6 @@ Figure raceScoreFor(const racebase::PastRace& race, Figure raceClass) {
   if (factor == 1.5f) return std::floor(placingSum * 1.5f);
   // Otherwise rounded to nearest, an exact half to the even neighbour.
   return std::nearbyint(placingSum * factor + kRoundingLift);
-}
-
-void scorePastRace(racebase::RaceState& race, int horse, int k) {
-  assert(horse >= 1 && horse <= racebase::kMaxHorses);
-  assert(k >= 1 && k <= racebase::kPastRaces);
-  racebase::PastRace& record = race.horse(horse).pastRace(k);
-  record.raceScore = raceScoreFor(record, race.header.raceClass);
 }
 
 }  // namespace kelvora::form

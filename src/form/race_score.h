@@ -17,7 +17,4 @@ Figure classFactorFor(Figure pastClass, Figure raceClass);
 // against today's class.
 Figure raceScoreFor(const racebase::PastRace& race, Figure raceClass);
 
-// Sets raceScore of past race k (1 to 3) of the horse against today's raceClass.
-void scorePastRace(racebase::RaceState& race, int horse, int k);
-
 }  // namespace kelvora::form

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "form/compute_race.h"
 #include "form/race_score.h"
 
 namespace kelvora::form {
@@ -119,31 +120,54 @@ TEST(HorseIndex, FractionalFinishGivesAHalfIndex) {
   EXPECT_EQ(parts.horseIndex - std::floor(parts.horseIndex), 0.5f);
 }
 
-TEST(ComputeHorseIndex, WritesTheFieldsOfThatRunnerOnly) {
-  const Typed first{3, 16, 2, 1};   // 29 against class 3
-  const Typed second{3, 14, 5, 3};  // 20
-  racebase::RaceState race;
-  race.header.raceClass = 3;
-  race.horse(2) = enteredHorse(3, {first, second, kRest});
-  race.horse(3) = enteredHorse(3, {kRest, kRest, first});
-  computeHorseIndex(race, 2);
-  computeHorseIndex(race, 3);
-  EXPECT_EQ(race.horse(2).scoreSum, 49);
-  EXPECT_EQ(race.horse(2).bonus, 48);
-  EXPECT_EQ(race.horse(2).horseIndex, 97);
-  EXPECT_EQ(race.horse(3).horseIndex, 58);
+// A runner as the screens leave it before it is computed: the typed figures
+// alone.
+HorseRecord typedHorse(const std::array<Typed, 3>& races) {
+  HorseRecord horse;
+  for (int k = 1; k <= 3; ++k) {
+    const Typed& t = races[static_cast<size_t>(k - 1)];
+    horse.pastRace(k) = {t.pastClass, t.fieldSize, t.popularity, t.finish, 0, 0};
+  }
+  return horse;
+}
 
-  // Past race 3 of horse 2 corrected from a rest to a run race: no rest is
-  // left, so both finishes are taken off now.
-  race.horse(2).pastRace(3) = {2, 12, 1, 1, 0, 0};
-  race.horse(2).restCount = 0;
-  scorePastRace(race, 2, 3);
-  computeHorseIndex(race, 2);
+TEST(ComputeRace, EveryRunnerUpToTheCountFromItsTypedFigures) {
+  const Typed first{3, 16, 2, 1};   // 29 against class 3, 43 against class 2
+  const Typed second{3, 14, 5, 3};  // 20 against class 3
+  racebase::RaceState race;
+  race.header = {11, 3, 7.5f};  // runners 1 to 7
+  for (int h = 1; h <= 8; ++h) race.horse(h) = typedHorse({first, second, kRest});
+  race.horse(3) = typedHorse({kRest, kRest, first});
+  computeRace(race);
+  for (int h : {1, 2, 4, 7}) {
+    SCOPED_TRACE(h);
+    EXPECT_EQ(race.horse(h).pastRace(3).restFlag, 1);
+    EXPECT_EQ(race.horse(h).restCount, 1);
+    EXPECT_EQ(race.horse(h).pastRace(1).raceScore, 29);
+    EXPECT_EQ(race.horse(h).scoreSum, 49);
+    EXPECT_EQ(race.horse(h).bonus, 48);
+    EXPECT_EQ(race.horse(h).horseIndex, 97);
+  }
+  EXPECT_EQ(race.horse(3).restCount, 2);
+  EXPECT_EQ(race.horse(3).horseIndex, 58);
+  EXPECT_EQ(race.horse(8).restCount, 0) << "past the runner count";
+  EXPECT_EQ(race.horse(8).horseIndex, 0) << "past the runner count";
+
+  // Past race 3 of horse 2 corrected from a rest to a run race, its old rest
+  // flag still set: no rest is left, so both finishes are taken off now, and
+  // no other runner changes.
+  race.horse(2).pastRace(3) = {2, 12, 1, 1, 1, 0};
+  computeRunner(race.horse(2), race.header.raceClass);
+  EXPECT_EQ(race.horse(2).pastRace(3).restFlag, 0);
+  EXPECT_EQ(race.horse(2).restCount, 0);
   EXPECT_EQ(race.horse(2).scoreSum, 60);
   EXPECT_EQ(race.horse(2).bonus, 56);
   EXPECT_EQ(race.horse(2).horseIndex, 116);
-  EXPECT_EQ(race.horse(3).scoreSum, 29);
   EXPECT_EQ(race.horse(3).horseIndex, 58);
+
+  // The same figures against another class of today score again.
+  computeRunner(race.horse(1), 2);
+  EXPECT_EQ(race.horse(1).pastRace(1).raceScore, 43);
 }
 
 }  // namespace

@@ -4,9 +4,8 @@
 
 #include "console/console.h"
 #include "fake_platform.h"
-#include "form/horse_index.h"
+#include "form/compute_race.h"
 #include "form/past_race_entry.h"
-#include "form/race_score.h"
 
 namespace kelvora::form {
 namespace {
@@ -31,12 +30,8 @@ RaceState enteredRace() {
       {ran(5, 18, 9, 5), ran(4, 16, 3, 2), rested()},
   };
   for (int h = 1; h <= 4; ++h) {
-    for (int k = 1; k <= 3; ++k) {
-      race.horse(h).pastRace(k) = records[h][k - 1];
-      scorePastRace(race, h, k);
-    }
-    updateRestCount(race, h);
-    computeHorseIndex(race, h);
+    for (int k = 1; k <= 3; ++k) race.horse(h).pastRace(k) = records[h][k - 1];
+    computeRunner(race.horse(h), race.header.raceClass);
   }
   return race;
 }

@@ -114,19 +114,5 @@ TEST(RaceScore, EdgeCases) {
   }
 }
 
-TEST(ScorePastRace, ScoresOneRecordAgainstTodaysClass) {
-  racebase::RaceState race;
-  race.header.raceClass = 4;
-  race.horse(5).pastRace(2) = pastRace(3, 16, 2, 1);
-  race.horse(5).pastRace(3) = pastRace(3, 16, 2, 1);
-  scorePastRace(race, 5, 2);
-  EXPECT_EQ(race.horse(5).pastRace(2).raceScore, 15);
-  EXPECT_EQ(race.horse(5).pastRace(3).raceScore, 0) << "other records are left alone";
-
-  race.header.raceClass = 2;
-  scorePastRace(race, 5, 2);
-  EXPECT_EQ(race.horse(5).pastRace(2).raceScore, 43) << "rescored against the class of today";
-}
-
 }  // namespace
 }  // namespace kelvora::form
