@@ -4,26 +4,75 @@
 #include <cmath>
 #include <memory>
 
-#include "console/console.h"
+#include "console/date.h"
 #include "console/number_parse.h"
 #include "console/number_text.h"
 #include "console/shown_text.h"
 #include "racebase/entry_rules.h"
-#include "racelog/log_reader.h"
+#include "racelog/log_record.h"
 #include "racelog/race_result.h"
 
 namespace kelvora::batch {
+
+// The rule a column's figure passes, the one its entry screen tests, and
+// its words in a message: "<words>, not "<field>"". A rule measured by
+// another figure of the race (its runner count, the past race's field size)
+// has its words end in that figure, and is not tested while that figure is
+// at fault itself.
+struct FigureRule {
+  bool (*accepts)(Figure value, Figure measure);
+  std::string_view words;
+  bool measured = false;
+};
+
 namespace {
 
 using console::ParsedLine;
+using racebase::HorseRecord;
+using racebase::PastRace;
 
-constexpr std::array<Column, 10> kRaceColumns = {
-    Column::Date, Column::Race,  Column::Class,  Column::Runners, Column::Fav1,
-    Column::Fav2, Column::Fav3,  Column::First,  Column::Second,  Column::Payout};
-constexpr std::array<Column, 3> kResultColumns = {Column::First, Column::Second, Column::Payout};
+// The race's columns: given on its horse-1 row; a later row leaves them
+// empty or repeats them.
+constexpr Column kRaceColumns[] = {Column::Date, Column::Race, Column::Class, Column::Runners, Column::Fav1,
+                                   Column::Fav2, Column::Fav3, Column::First, Column::Second,  Column::Payout};
+constexpr Column kFavouriteColumns[] = {Column::Fav1, Column::Fav2, Column::Fav3};
+// The result: all three columns, or none of them.
+constexpr Column kResultColumns[] = {Column::First, Column::Second, Column::Payout};
 
-bool isOptional(Column c) { return c == Column::First || c == Column::Second || c == Column::Payout; }
-bool isResult(Column c) { return isOptional(c); }
+bool isResult(Column c) { return c == Column::First || c == Column::Second || c == Column::Payout; }
+
+// A runner's past race k, 1 to 3, in the columns classk, fieldk, popk, fink.
+struct PastRaceColumns {
+  Column pastClass, fieldSize, popularity, finish;
+};
+constexpr PastRaceColumns kPastRaceColumns[racebase::kPastRaces] = {
+    {Column::Class1, Column::Field1, Column::Pop1, Column::Fin1},
+    {Column::Class2, Column::Field2, Column::Pop2, Column::Fin2},
+    {Column::Class3, Column::Field3, Column::Pop3, Column::Fin3},
+};
+
+constexpr FigureRule kRaceNumberRule{[](Figure v, Figure) { return racebase::acceptsRaceNumber(v); },
+                                     "a race number is not above 30"};
+constexpr FigureRule kRaceClassRule{[](Figure v, Figure) { return racebase::acceptsRaceClass(v); },
+                                    "a race class is 1 to 5"};
+constexpr FigureRule kRunnerCountRule{[](Figure v, Figure) { return racebase::acceptsRunnerCount(v); },
+                                      "a runner count is 7 to 18"};
+constexpr FigureRule kFavouriteRule{racebase::acceptsHorse, "a favourite is a horse number from 1 to ", true};
+constexpr FigureRule kFinisherRule{
+    [](Figure v, Figure runners) { return racelog::acceptsFinisher(v, static_cast<int>(runners)); },
+    "a finishing horse is a horse number from 1 to ", true};
+static_assert(racelog::kMaxPayout == 9'999'999, "the payout's rule names its limit");
+constexpr FigureRule kPayoutRule{[](Figure v, Figure) { return racelog::acceptsPayout(v); },
+                                 "a payout is a whole number of yen from 0 to 9999999"};
+constexpr FigureRule kPastClassRule{[](Figure v, Figure) { return racebase::acceptsPastClass(v); },
+                                    "a past class is 1 to 6"};
+constexpr FigureRule kFieldSizeRule{[](Figure v, Figure) { return racebase::acceptsFieldSize(v); },
+                                    "a field size is 6 to 18"};
+constexpr FigureRule kPopularityRule{racebase::acceptsPlacing, "a popularity is 1 to the field size ", true};
+constexpr FigureRule kFinishRule{racebase::acceptsPlacing, "a finish is 1 to the field size ", true};
+// A past race of class 6 is no usable race: its figures are not asked.
+constexpr FigureRule kNoFiguresRule{[](Figure v, Figure) { return v == 0; },
+                                    "a class-6 race has no figures (empty or 0)"};
 
 std::string_view trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -63,23 +112,22 @@ ParsedLine parseField(std::string_view text) {
 
 // A field that is not empty or a short whole number: read by the number
 // reader itself, and why it was refused when it was.
-[[gnu::noinline]] bool readOtherFigure(std::string_view text, Figure& value, std::string& rule) {
+[[gnu::noinline]] bool readOtherFigure(std::string_view text, Figure& value, std::string& fault) {
   const ParsedLine parsed = parseField(text);
   if (parsed.kind == ParsedLine::Kind::Number || parsed.kind == ParsedLine::Kind::Empty) {
     value = parsed.value;
     return true;
   }
-  rule = quoted(text) + (parsed.kind == ParsedLine::Kind::Overflow ? " is too large a number" : " is not one number");
+  fault = quoted(text) + (parsed.kind == ParsedLine::Kind::Overflow ? " is too large a number" : " is not one number");
   return false;
 }
 
 // One figure by the number reader's rules: blanks around it, full-width forms
-// and an empty field (0) as on the screens; false, with the reason in rule,
+// and an empty field (0) as on the screens; false, with the reason in fault,
 // when the field is not one. Most fields are empty or one or two digits,
 // which the reader's first rule reads as their whole value: so they are read
-// here. (The value is handed back through a reference: a returned optional
-// float makes every caller wait for its two halves to be stored.)
-inline bool readFigure(std::string_view text, Figure& value, std::string& rule) {
+// here.
+inline bool readFigure(std::string_view text, Figure& value, std::string& fault) {
   if (text.size() <= 7) {
     int whole = 0;
     size_t i = 0;
@@ -89,16 +137,47 @@ inline bool readFigure(std::string_view text, Figure& value, std::string& rule) 
       return true;
     }
   }
-  return readOtherFigure(text, value, rule);
-}
-
-std::optional<Figure> readFigure(std::string_view text, std::string& rule) {
-  Figure value = 0;
-  if (!readFigure(text, value, rule)) return std::nullopt;
-  return value;
+  return readOtherFigure(text, value, fault);
 }
 
 }  // namespace
+
+// The row in hand: its fields by column, and the faults found in them, which
+// go to the race the row belongs to.
+class RowReader {
+ public:
+  RowReader(const CsvRow& row, const ColumnMap& columns, std::vector<RowError>& faults)
+      : row_(row), columns_(columns), faults_(faults) {}
+
+  int line() const { return row_.line; }
+  std::string_view field(Column c) const { return columns_.field(row_, c); }
+
+  void fail(Column c, std::string fault) { faults_.push_back({row_.line, std::string(columnName(c)), std::move(fault)}); }
+  // A fault of the row, not of one column.
+  void failRow(std::string fault) { faults_.push_back({row_.line, "", std::move(fault)}); }
+
+  // The column's figure into value; true when it is one and passes the rule,
+  // measured by measure where the rule is, and false with the fault noted.
+  // A measured rule without its measure is not tested.
+  bool take(Column c, const FigureRule& rule, Figure& value, std::optional<Figure> measure = std::nullopt) {
+    const std::string_view text = field(c);
+    if (!readFigure(text, value, fault_)) {
+      value = 0;
+      fail(c, std::move(fault_));
+      return false;
+    }
+    if (rule.measured && !measure) return true;
+    if (rule.accepts(value, measure.value_or(0))) return true;
+    fail(c, std::string(rule.words) + (rule.measured ? figureText(*measure) : "") + ", not " + quoted(text));
+    return false;
+  }
+
+ private:
+  const CsvRow& row_;
+  const ColumnMap& columns_;
+  std::vector<RowError>& faults_;
+  std::string fault_;
+};
 
 std::optional<ColumnMap> ColumnMap::fromHeader(std::span<const std::string_view> names, std::string& error) {
   ColumnMap map;
@@ -119,7 +198,7 @@ std::optional<ColumnMap> ColumnMap::fromHeader(std::span<const std::string_view>
     map.positions_[c] = static_cast<int>(i);
   }
   for (size_t c = 0; c < kColumnCount; ++c) {
-    if (map.positions_[c] < 0 && !isOptional(static_cast<Column>(c))) {
+    if (map.positions_[c] < 0 && !isResult(static_cast<Column>(c))) {
       error = "header: column " + std::string(kColumnNames[c]) + " is missing";
       return std::nullopt;
     }
@@ -127,94 +206,81 @@ std::optional<ColumnMap> ColumnMap::fromHeader(std::span<const std::string_view>
   return map;
 }
 
-std::string_view RaceAssembler::field(const CsvRow& row, Column c) const {
-  const int at = columns_.position(c);
+std::string_view ColumnMap::field(const CsvRow& row, Column c) const {
+  const int at = position(c);
   if (at < 0 || static_cast<size_t>(at) >= row.fields.size()) return {};
   return row.fields[static_cast<size_t>(at)];
 }
 
-void RaceAssembler::fail(int line, Column column, std::string rule) {
-  current().errors.push_back({line, std::string(columnName(column)), std::move(rule)});
+std::optional<Column> ColumnMap::firstMissing(size_t fields) const {
+  // The header's columns lie at 0 to its width: a row as wide has them all.
+  if (fields >= width_) return std::nullopt;
+  for (size_t c = 0; c < kColumnCount; ++c) {
+    if (positions_[c] >= 0 && static_cast<size_t>(positions_[c]) >= fields) return static_cast<Column>(c);
+  }
+  return std::nullopt;
 }
 
-void RaceAssembler::startRace(const CsvRow& row) {
+void RaceAssembler::startRace(int line) {
   // Made afresh in its place, every figure zero as a race reset leaves it.
   std::destroy_at(&current());
   std::construct_at(&current());
-  current().input.line = row.line;
-  raceColumns_ = {};
+  current().input.line = line;
+  firstValues_ = {};
   open_ = true;
   rows_ = 0;
   lastHorse_ = 0;
 }
 
 AssembledRace* RaceAssembler::addRow(const CsvRow& row) {
+  const std::optional<Column> missing = columns_.firstMissing(row.fields.size());
+  // The horse number decides where the row goes: horse 1 starts a race.
+  std::string horseFault;
+  Figure horse = 0;
+  const bool horseRead = row.error.empty() && missing != Column::Horse &&
+                         readFigure(columns_.field(row, Column::Horse), horse, horseFault);
+  const bool startsRace = horseRead && horse == 1;
   AssembledRace* done = nullptr;
-
-  // The first column the row is short of. The header's columns lie at 0 to
-  // its width: a row as wide has them all.
-  std::optional<Column> missing;
-  for (size_t c = 0; c < kColumnCount && !missing && row.fields.size() < columns_.width(); ++c) {
-    const int at = columns_.position(static_cast<Column>(c));
-    if (at >= 0 && static_cast<size_t>(at) >= row.fields.size()) missing = static_cast<Column>(c);
-  }
-  std::optional<Figure> horse;
-  std::string horseRule;
-  Figure horseValue = 0;
-  if (row.error.empty() && missing != Column::Horse && readFigure(field(row, Column::Horse), horseValue, horseRule)) {
-    horse = horseValue;
-  }
-  const bool startsRace = horse && horseValue == 1;
-
   if (startsRace || !open_) {
     if (open_) done = closeRace();
-    startRace(row);
+    startRace(row.line);
   }
   ++rows_;
+
+  RowReader reader(row, columns_, current().errors);
+  // A race's first row stands for horse 1 whatever it says, and a row whose
+  // number cannot be read for the next one, so the rows after them are
+  // measured from there.
+  const Figure previous = lastHorse_;
+  lastHorse_ = horseRead && rows_ > 1 ? horse : previous + 1;
   if (!row.error.empty()) {
-    // Still one runner's row: the rows after it keep their numbers.
-    current().errors.push_back({row.line, "", row.error});
-    lastHorse_ += 1;
+    reader.failRow(row.error);
     return done;
   }
-  const int line = row.line;
-
-  if (missing == Column::Horse) {
-    lastHorse_ += 1;
-  } else if (!horse) {
-    fail(line, Column::Horse, horseRule);
-    lastHorse_ += 1;
-  } else {
-    if (*horse != lastHorse_ + 1) {
-      const std::string text = quoted(field(row, Column::Horse));
-      fail(line, Column::Horse,
-           rows_ == 1 ? "a race starts with horse 1, not " + text
-                      : "horse " + figureText(lastHorse_ + 1) + " comes after horse " +
-                            figureText(lastHorse_) + ", not " + text);
-    }
-    // A race's first row stands for horse 1 whatever it says, so the rows
-    // after it are measured from there.
-    lastHorse_ = rows_ == 1 ? 1 : *horse;
+  if (missing != Column::Horse && !horseRead) {
+    reader.fail(Column::Horse, std::move(horseFault));
+  } else if (horseRead && horse != previous + 1) {
+    const std::string text = quoted(reader.field(Column::Horse));
+    reader.fail(Column::Horse, rows_ == 1 ? "a race starts with horse 1, not " + text
+                                          : "horse " + figureText(previous + 1) + " comes after horse " +
+                                                figureText(previous) + ", not " + text);
   }
-
   if (row.fields.size() > columns_.width()) {
-    current().errors.push_back({line, "",
-                               std::to_string(row.fields.size()) + " fields, but the header names " +
-                                   std::to_string(columns_.width())});
+    reader.failRow(std::to_string(row.fields.size()) + " fields, but the header names " +
+                   std::to_string(columns_.width()));
   }
   if (missing) {
-    fail(line, *missing,
-         "missing: the row has " + std::to_string(row.fields.size()) + " of the header's " +
-             std::to_string(columns_.width()) + " fields");
+    reader.fail(*missing, "missing: the row has " + std::to_string(row.fields.size()) + " of the header's " +
+                              std::to_string(columns_.width()) + " fields");
     return done;
   }
 
   if (rows_ == 1) {
-    if (startsRace) readRaceColumns(row);
+    if (startsRace) readRaceColumns(reader);
   } else {
-    compareRaceColumns(row);
+    compareRaceColumns(reader);
   }
-  readRunner(row, rows_);
+  readRunner(reader, rows_ <= racebase::kMaxHorses ? current().input.race.horse(rows_) : beyondField_);
   return done;
 }
 
@@ -223,116 +289,87 @@ AssembledRace* RaceAssembler::finish() {
   return closeRace();
 }
 
-void RaceAssembler::readRaceColumns(const CsvRow& row) {
-  const int line = row.line;
-  racebase::RaceState& race = current().input.race;
-  std::string rule;
-  auto remember = [&](Column c, bool valid, Figure value) {
-    raceColumns_[static_cast<size_t>(c)] = {std::string(trimmed(field(row, c))), valid, value};
-  };
+bool RaceAssembler::takeRaceFigure(RowReader& row, Column c, const FigureRule& rule, Figure& value,
+                                   std::optional<Figure> measure) {
+  const bool valid = row.take(c, rule, value, measure);
+  firstValues_[static_cast<size_t>(c)] = {std::string(trimmed(row.field(c))), valid, valid ? value : 0};
+  return valid;
+}
 
-  const std::string_view date = trimmed(field(row, Column::Date));
+// Each figure as on its entry screen, kept as typed.
+void RaceAssembler::readRaceColumns(RowReader& row) {
+  RaceInput& input = current().input;
+  racebase::RaceState& race = input.race;
+
+  const std::string_view date = trimmed(row.field(Column::Date));
   const bool dateValid = date.empty() || console::parseDate(date).has_value();
   if (dateValid) {
-    current().input.date = std::string(date);
+    input.date = std::string(date);
   } else {
-    fail(line, Column::Date, "a date is YYYY-MM-DD, not " + quoted(date));
+    row.fail(Column::Date, "a date is YYYY-MM-DD, not " + quoted(date));
   }
-  remember(Column::Date, dateValid, 0);
+  firstValues_[static_cast<size_t>(Column::Date)] = {std::string(date), dateValid, 0};
 
-  // Each check as on its entry screen; every value kept as typed.
-  auto check = [&](Column c, auto accepts, const std::string& what) -> std::optional<Figure> {
-    const std::string_view text = field(row, c);
-    const std::optional<Figure> value = readFigure(text, rule);
-    if (!value) {
-      fail(line, c, rule);
-    } else if (!accepts(*value)) {
-      fail(line, c, what + ", not " + quoted(text));
-    } else {
-      remember(c, true, *value);
-      return value;
-    }
-    remember(c, false, 0);
-    return std::nullopt;
-  };
-
-  if (auto v = check(Column::Race, racebase::acceptsRaceNumber, "a race number is not above 30")) {
-    race.header.raceNumber = *v;
+  takeRaceFigure(row, Column::Race, kRaceNumberRule, race.header.raceNumber);
+  takeRaceFigure(row, Column::Class, kRaceClassRule, race.header.raceClass);
+  std::optional<Figure> runners;
+  if (takeRaceFigure(row, Column::Runners, kRunnerCountRule, race.header.runnerCount)) {
+    runners = race.header.runnerCount;
   }
-  // The class is one key on the screen: only the digits 1 to 5 pass.
-  if (auto v = check(Column::Class, racebase::acceptsRaceClass,
-                     "a race class is 1 to 5")) {
-    race.header.raceClass = *v;
-  }
-  const std::optional<Figure> runners =
-      check(Column::Runners, racebase::acceptsRunnerCount, "a runner count is 7 to 18");
-  if (runners) race.header.runnerCount = *runners;
 
-  const std::string horseRange = runners ? "a horse number from 1 to " + figureText(*runners) : "";
-  const Column favouriteColumns[] = {Column::Fav1, Column::Fav2, Column::Fav3};
-  bool favouritesValid = true;
+  bool favouritesValid = runners.has_value();
   for (int k = 1; k <= 3; ++k) {
-    const Column c = favouriteColumns[k - 1];
-    auto accepts = [&](Figure horse) { return !runners || racebase::acceptsHorse(horse, *runners); };
-    const std::optional<Figure> v = check(c, accepts, "a favourite is " + horseRange);
-    favouritesValid = favouritesValid && v && runners;
-    if (v) race.favourites[static_cast<size_t>(k)] = *v;
+    const bool valid = takeRaceFigure(row, kFavouriteColumns[k - 1], kFavouriteRule,
+                                      race.favourites[static_cast<size_t>(k)], runners);
+    favouritesValid = favouritesValid && valid;
   }
   if (favouritesValid && !racebase::favouritesDiffer(race.favourites)) {
     const auto& f = race.favourites;
     const Column later = f[1] == f[2] ? Column::Fav2 : Column::Fav3;
     const Column earlier = f[1] == f[2] || f[1] == f[3] ? Column::Fav1 : Column::Fav2;
-    fail(line, later,
-         "the favourites are three different horses, but " + std::string(columnName(earlier)) +
-             " is " + quoted(field(row, later)) + " too");
+    row.fail(later, "the favourites are three different horses, but " + std::string(columnName(earlier)) +
+                        " is " + quoted(row.field(later)) + " too");
   }
+  readResult(row, runners);
+}
 
-  // The result: all three columns, or none of them.
-  bool anyResult = false;
-  for (Column c : kResultColumns) anyResult = anyResult || !trimmed(field(row, c)).empty();
-  if (!anyResult) {
-    for (Column c : kResultColumns) remember(c, true, 0);
+void RaceAssembler::readResult(RowReader& row, const std::optional<Figure>& runners) {
+  const bool given = std::any_of(std::begin(kResultColumns), std::end(kResultColumns),
+                                 [&](Column c) { return !trimmed(row.field(c)).empty(); });
+  if (!given) {
+    for (Column c : kResultColumns) firstValues_[static_cast<size_t>(c)] = {"", true, 0};
     return;
   }
   RaceResult result;
-  bool resultValid = true;
+  bool valid = true;
   for (Column c : kResultColumns) {
-    const std::string_view text = trimmed(field(row, c));
-    if (text.empty()) {
-      fail(line, c, "missing: a result gives first, second and payout");
-      remember(c, false, 0);
-      resultValid = false;
-      continue;
+    if (trimmed(row.field(c)).empty()) {
+      row.fail(c, "missing: a result gives first, second and payout");
+      valid = false;
     }
-    std::optional<Figure> v;
-    if (c == Column::Payout) {
-      v = check(c, racelog::acceptsPayout,
-                "a payout is a whole number of yen from 0 to " + std::to_string(racelog::kMaxPayout));
-    } else {
-      auto accepts = [&](Figure h) { return !runners || racelog::acceptsFinisher(h, static_cast<int>(*runners)); };
-      v = check(c, accepts, "a finishing horse is " + horseRange);
-    }
-    resultValid = resultValid && v;
-    if (!v) continue;
-    if (c == Column::First) result.first = *v;
-    if (c == Column::Second) result.second = *v;
-    if (c == Column::Payout) result.payout = *v;
   }
-  if (resultValid && result.first == result.second) {
-    fail(line, Column::Second, "the first and second are different horses, not both " +
-                                   quoted(field(row, Column::Second)));
-    resultValid = false;
+  // Each column given is checked, a missing one or not.
+  auto take = [&](Column c, const FigureRule& rule, Figure& value, std::optional<Figure> measure) {
+    if (trimmed(row.field(c)).empty()) return;
+    valid = takeRaceFigure(row, c, rule, value, measure) && valid;
+  };
+  take(Column::First, kFinisherRule, result.first, runners);
+  take(Column::Second, kFinisherRule, result.second, runners);
+  take(Column::Payout, kPayoutRule, result.payout, std::nullopt);
+  if (valid && result.first == result.second) {
+    row.fail(Column::Second,
+             "the first and second are different horses, not both " + quoted(row.field(Column::Second)));
+    valid = false;
   }
-  if (resultValid) current().input.result = result;
+  if (valid) current().input.result = result;
 }
 
-// Later rows may leave the race's columns empty or repeat them.
-void RaceAssembler::compareRaceColumns(const CsvRow& row) {
+// A later row leaves the race's columns empty or gives them as the race's
+// first row does.
+void RaceAssembler::compareRaceColumns(RowReader& row) {
   for (const Column c : kRaceColumns) {
-    const std::string_view raw = field(row, c);
-    if (raw.empty()) continue;
-    const std::string_view text = trimmed(raw);
-    const RaceColumn& first = raceColumns_[static_cast<size_t>(c)];
+    const std::string_view text = trimmed(row.field(c));
+    const FirstValue& first = firstValues_[static_cast<size_t>(c)];
     if (text.empty() || !first.valid) continue;
     bool same = false;
     if (c == Column::Date) {
@@ -342,79 +379,36 @@ void RaceAssembler::compareRaceColumns(const CsvRow& row) {
       same = parsed.kind == ParsedLine::Kind::Number && parsed.value == first.value;
     }
     if (!same) {
-      fail(row.line, c,
-           "a race's value is the one on its first row (line " + std::to_string(current().input.line) +
-               ": " + quoted(first.text) + "), not " + quoted(text));
+      row.fail(c, "a race's value is the one on its first row (line " + std::to_string(current().input.line) +
+                      ": " + quoted(first.text) + "), not " + quoted(text));
     }
   }
 }
 
-void RaceAssembler::readRunner(const CsvRow& row, int slot) {
-  const int line = row.line;
-  racebase::HorseRecord& horse = slot <= racebase::kMaxHorses ? current().input.race.horse(slot) : beyondField_;
-  std::string rule;
+void RaceAssembler::readRunner(RowReader& row, HorseRecord& horse) {
   for (int k = 1; k <= racebase::kPastRaces; ++k) {
-    const size_t base = static_cast<size_t>(Column::Class1) + static_cast<size_t>(4 * (k - 1));
-    const Column classColumn = static_cast<Column>(base);
-    const Column figureColumns[3] = {static_cast<Column>(base + 1), static_cast<Column>(base + 2),
-                                     static_cast<Column>(base + 3)};
-    racebase::PastRace& past = horse.pastRace(k);
-
-    Figure pastClass = 0;
-    const bool classRead = readFigure(field(row, classColumn), pastClass, rule);
-    if (!classRead) {
-      fail(line, classColumn, rule);
-    } else if (!racebase::acceptsPastClass(pastClass)) {
-      // One key on the screen: only the digits 1 to 6 pass.
-      fail(line, classColumn, "a past class is 1 to 6, not " + quoted(field(row, classColumn)));
-    } else {
-      past.pastClass = pastClass;
-    }
-
-    Figure figures[3] = {0, 0, 0};
-    bool read[3] = {false, false, false};
-    for (int i = 0; i < 3; ++i) {
-      read[i] = readFigure(field(row, figureColumns[i]), figures[i], rule);
-      if (!read[i]) fail(line, figureColumns[i], rule);
-    }
-
-    if (classRead && pastClass == 6) {
-      // No usable race: the figures are not asked, and stay 0.
-      for (int i = 0; i < 3; ++i) {
-        if (read[i] && figures[i] != 0) {
-          fail(line, figureColumns[i],
-               "a class-6 race has no figures (empty or 0), not " + quoted(field(row, figureColumns[i])));
-        }
-      }
+    const PastRaceColumns& c = kPastRaceColumns[k - 1];
+    PastRace& past = horse.pastRace(k);
+    if (row.take(c.pastClass, kPastClassRule, past.pastClass) && past.pastClass == 6) {
+      Figure none = 0;
+      for (const Column figure : {c.fieldSize, c.popularity, c.finish}) row.take(figure, kNoFiguresRule, none);
       past.fieldSize = past.popularity = past.finish = 0;
       continue;
     }
-    const Figure fieldSize = figures[0];
-    const bool fieldValid = read[0] && racebase::acceptsFieldSize(fieldSize);
-    if (read[0] && !fieldValid) {
-      fail(line, figureColumns[0], "a field size is 6 to 18, not " + quoted(field(row, figureColumns[0])));
-    }
-    const char* names[3] = {"", "a popularity", "a finish"};
-    for (int i = 1; i < 3; ++i) {
-      if (read[i] && fieldValid && !racebase::acceptsPlacing(figures[i], fieldSize)) {
-        fail(line, figureColumns[i],
-             std::string(names[i]) + " is 1 to the field size " + figureText(fieldSize) + ", not " +
-                 quoted(field(row, figureColumns[i])));
-      }
-    }
-    past.fieldSize = figures[0];
-    past.popularity = figures[1];
-    past.finish = figures[2];
+    std::optional<Figure> field;
+    if (row.take(c.fieldSize, kFieldSizeRule, past.fieldSize)) field = past.fieldSize;
+    row.take(c.popularity, kPopularityRule, past.popularity, field);
+    row.take(c.finish, kFinishRule, past.finish, field);
   }
 }
 
 AssembledRace* RaceAssembler::closeRace() {
   open_ = false;
-  const RaceColumn& runners = raceColumns_[static_cast<size_t>(Column::Runners)];
+  const FirstValue& runners = firstValues_[static_cast<size_t>(Column::Runners)];
   if (runners.valid && static_cast<Figure>(rows_) != std::floor(runners.value)) {
-    fail(current().input.line, Column::Runners,
-         quoted(runners.text) + " runners, but the race has " + std::to_string(rows_) +
-             (rows_ == 1 ? " row" : " rows"));
+    current().errors.push_back({current().input.line, std::string(columnName(Column::Runners)),
+                                quoted(runners.text) + " runners, but the race has " + std::to_string(rows_) +
+                                    (rows_ == 1 ? " row" : " rows")});
   }
   AssembledRace* done = &current();
   current_ ^= 1;

@@ -71,11 +71,20 @@ class ColumnMap {
   // -1 for a column the header leaves out.
   int position(Column c) const { return positions_[static_cast<size_t>(c)]; }
   size_t width() const { return width_; }
+  // The column's field on the row; empty for a column the header leaves out
+  // or the row is short of.
+  std::string_view field(const CsvRow& row, Column c) const;
+  // The first column, in the order of the columns, that a row of this many
+  // fields is short of.
+  std::optional<Column> firstMissing(size_t fields) const;
 
  private:
   std::array<int, kColumnCount> positions_{};
   size_t width_ = 0;
 };
+
+class RowReader;
+struct FigureRule;
 
 // Rows go in one at a time; a race comes out when the row after its last one
 // (or the end of the file) shows that it is complete. The race that comes
@@ -90,19 +99,23 @@ class RaceAssembler {
   AssembledRace* finish();
 
  private:
-  struct RaceColumn {
-    std::string text;  // as on the horse-1 row, blanks trimmed
+  // A race column as the race's first row gave it, for the rows after it.
+  struct FirstValue {
+    std::string text;  // blanks trimmed
     bool valid = false;
     Figure value = 0;
   };
 
-  void startRace(const CsvRow& row);
-  void readRaceColumns(const CsvRow& row);
-  void compareRaceColumns(const CsvRow& row);
-  void readRunner(const CsvRow& row, int horse);
+  void startRace(int line);
+  void readRaceColumns(RowReader& row);
+  // A race column's figure taken as RowReader::take takes it, and kept for
+  // the rows after this one.
+  bool takeRaceFigure(RowReader& row, Column c, const FigureRule& rule, Figure& value,
+                      std::optional<Figure> measure = std::nullopt);
+  void readResult(RowReader& row, const std::optional<Figure>& runners);
+  void compareRaceColumns(RowReader& row);
+  void readRunner(RowReader& row, racebase::HorseRecord& horse);
   AssembledRace* closeRace();
-  void fail(int line, Column column, std::string rule);
-  std::string_view field(const CsvRow& row, Column c) const;
 
   ColumnMap columns_;
   bool open_ = false;
@@ -112,7 +125,7 @@ class RaceAssembler {
   std::array<AssembledRace, 2> races_;
   size_t current_ = 0;
   racebase::HorseRecord beyondField_;  // the figures of rows past horse 18, checked and dropped
-  std::array<RaceColumn, kColumnCount> raceColumns_{};
+  std::array<FirstValue, kColumnCount> firstValues_{};
   int rows_ = 0;
   Figure lastHorse_ = 0;
 };
