@@ -17,10 +17,10 @@ int main(int argc, char** argv) {
   const app::ParsedOptions parsed = app::parseOptions(argc, argv);
   if (!parsed.error.empty() || !parsed.options.headless) {
     std::fputs("usage: kelvora-headless.js --headless [--date YYYY-MM-DD] < keys\n", stderr);
-    return app::kSettingStatus;
+    return cmdline::kExitUsage;
   }
   const int keys = ::open("/keys", O_RDONLY);
-  if (keys < 0) return app::kFailureStatus;
+  if (keys < 0) return cmdline::kExitFailed;
   headless::HeadlessPlatform platform(keys, parsed.options.date, parsed.options.tonesPath);
   console::Console con(platform);
   try {
@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
     return status;
   } catch (const console::InputEnded& ended) {
     platform.runEnded(con.screen(), false);
-    return ended.keyStreamRanOut ? app::kKeyStreamEndedStatus : app::kFailureStatus;
+    return ended.keyStreamRanOut ? cmdline::kExitKeysEnded : cmdline::kExitFailed;
   }
 }

@@ -43,12 +43,12 @@ kelvora_check_includes(kelvora_web_platform console render web)
 add_executable(kelvora_web ${kelvora_src}/app/web/main.cpp)
 set_target_properties(kelvora_web PROPERTIES OUTPUT_NAME kelvora SUFFIX .html)
 target_link_libraries(kelvora_web PRIVATE kelvora_raceflow kelvora_report kelvora_racelog kelvora_web_platform)
-kelvora_check_includes(kelvora_web app console raceflow racelog render report web)
+kelvora_check_includes(kelvora_web app cmdline console raceflow racelog render report web)
 
 # The program's exceptions (a log failure, Ctrl-C) are caught as natively,
 # and what Emscripten's C++ library lacks comes from web/compat.
 target_sources(kelvora_racelog PRIVATE ${CMAKE_SOURCE_DIR}/web/compat/file_ranges.cpp)
-foreach(target kelvora_console kelvora_files kelvora_race_base kelvora_racelog kelvora_form kelvora_review
+foreach(target kelvora_console kelvora_cmdline kelvora_files kelvora_race_base kelvora_racelog kelvora_form kelvora_review
                kelvora_prediction kelvora_raceflow kelvora_report kelvora_render kelvora_web_platform kelvora_web)
   target_compile_options(${target} PRIVATE -fexceptions)
   target_include_directories(${target} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/web/compat)
@@ -73,7 +73,7 @@ target_link_options(kelvora_web PRIVATE
 add_library(kelvora_wasm_headless_parts STATIC EXCLUDE_FROM_ALL
   ${kelvora_src}/headless/headless_platform.cpp
   ${kelvora_src}/realtime/real_clock.cpp ${kelvora_src}/realtime/signal_flags.cpp ${kelvora_src}/app/options.cpp)
-target_link_libraries(kelvora_wasm_headless_parts PUBLIC kelvora_console)
+target_link_libraries(kelvora_wasm_headless_parts PUBLIC kelvora_console kelvora_cmdline)
 add_executable(kelvora_wasm_headless EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/wasm_headless_main.cpp)
 set_target_properties(kelvora_wasm_headless PROPERTIES OUTPUT_NAME kelvora-headless SUFFIX .js)
 target_link_libraries(kelvora_wasm_headless PRIVATE kelvora_raceflow kelvora_wasm_headless_parts)

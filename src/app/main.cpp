@@ -10,6 +10,7 @@
 #include "app/process_setup.h"
 #include "app/run.h"
 #include "batch/predict_command.h"
+#include "cmdline/option_reader.h"
 #include "racelog/start_checks.h"
 #include "report/commands.h"
 
@@ -27,20 +28,17 @@ bool canWriteTheLog() {
 int runOnFrontEnd(int argc, const char* const* argv, const std::string* resultsLog) {
   using namespace kelvora;
   const app::ParsedOptions parsed = app::parseOptions(argc, argv);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "kelvora: %s (try --help)\n", parsed.error.c_str());
-    return app::kSettingStatus;
-  }
+  if (!parsed.error.empty()) return cmdline::usageError("", parsed.error);
   if (parsed.options.help) {
     std::fputs(app::kUsage, stdout);
     std::fputs(report::kSubcommandUsage, stdout);
-    return app::standardOutputWritten() ? app::kFarewellStatus : app::kFailureStatus;
+    return app::standardOutputWritten() ? cmdline::kExitDone : cmdline::kExitFailed;
   }
   if (parsed.options.version) {
     std::puts("kelvora " KELVORA_VERSION);
-    return app::kFarewellStatus;
+    return cmdline::kExitDone;
   }
-  if (!canWriteTheLog()) return app::kSettingStatus;
+  if (!canWriteTheLog()) return cmdline::kExitUsage;
   app::Options options = parsed.options;
   if (resultsLog != nullptr) {
     options.results = true;
@@ -56,7 +54,7 @@ int main(int argc, char** argv) {
   app::holdStandardDescriptors();
   racelog::ignoreWriteSignals();
   if (argc > 1 && std::string_view(argv[1]) == "predict") {
-    if (!canWriteTheLog()) return app::kSettingStatus;
+    if (!canWriteTheLog()) return cmdline::kExitUsage;
     return batch::runPredictCommand(argc - 1, argv + 1);
   }
   // kelvora results [--log FILE] [front-end options]: the options left are

@@ -1,9 +1,13 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <ctime>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <system_error>
 
-#include "console/console.h"
+#include "cmdline/option_reader.h"
+#include "console/date.h"
 #include "console/shown_text.h"
 
 namespace kelvora::app {
@@ -32,6 +36,33 @@ const char* const kUsage =
     "\n"
     "The race log KELVORA4.DAT is written in the current directory.\n";
 
+namespace {
+
+constexpr cmdline::Option kOptions[] = {
+    {"--help", "-h"},
+    {"--version"},
+    {"--headless"},
+    {"--date", "", "a date YYYY-MM-DD"},
+    {"--screen", "", "a file name"},
+    {"--tones", "", "a file name"},
+    {"--sound", "", "auto, on or off"},
+    {"--window"},
+    {"--scale", "", "a whole number from 1 to 16"},
+    {"--colours", "", "8 or 16"},
+    {"--screenshot", "", "a file name"},
+};
+
+// The value among the names, by its index in them.
+template <typename T, size_t N>
+std::optional<T> named(std::string_view value, const std::string_view (&names)[N], const T (&values)[N]) {
+  for (size_t k = 0; k < N; ++k) {
+    if (value == names[k]) return values[k];
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 ParsedOptions parseOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   Options& o = parsed.options;
@@ -39,71 +70,56 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     parsed.error = std::move(message);
     return parsed;
   };
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= argc) return std::nullopt;
-      return std::string(argv[++i]);
-    };
-    if (arg == "--help" || arg == "-h") {
+  const cmdline::ReadArguments read =
+      cmdline::readArguments(kOptions, std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)));
+  if (!read.error.empty()) return fail(read.error);
+  for (const cmdline::Argument& a : read.arguments) {
+    const std::string_view value = a.value();
+    if (a.option == nullptr) {
+      return fail("unexpected word: " + console::shownText(a.word));
+    } else if (a.is("--help")) {
       o.help = true;
-    } else if (arg == "--version") {
+    } else if (a.is("--version")) {
       o.version = true;
-    } else if (arg == "--headless") {
+    } else if (a.is("--headless")) {
       o.headless = true;
-    } else if (arg == "--date") {
-      const auto text = value();
-      if (!text) return fail("--date needs a date (YYYY-MM-DD)");
-      o.date = console::parseDate(*text);
-      if (!o.date) return fail("--date: not a date of the form YYYY-MM-DD: " + console::shownText(*text));
-    } else if (arg == "--screen" || arg == "--tones") {
-      const auto text = value();
-      if (!text || text->empty()) return fail(arg + " needs a file name");
-      (arg == "--screen" ? o.screenPath : o.tonesPath) = *text;
-    } else if (arg == "--window") {
+    } else if (a.is("--date")) {
+      o.date = console::parseDate(value);
+      if (!o.date) return fail(cmdline::refusedValue(a, value));
+    } else if (a.is("--screen")) {
+      o.screenPath = value;
+    } else if (a.is("--tones")) {
+      o.tonesPath = value;
+    } else if (a.is("--window")) {
       o.window = true;
-    } else if (arg == "--scale") {
-      const auto text = value();
+    } else if (a.is("--scale")) {
       int scale = 0;
-      if (!text || std::from_chars(text->data(), text->data() + text->size(), scale).ptr !=
-                       text->data() + text->size() || scale < 1 || scale > 16) {
-        return fail("--scale takes a whole number from 1 to 16");
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), scale);
+      if (error != std::errc{} || end != value.data() + value.size() || scale < 1 || scale > 16) {
+        return fail(cmdline::refusedValue(a, value));
       }
       o.scale = scale;
-    } else if (arg == "--colours") {
-      const auto text = value();
-      if (text == "8") {
-        o.colours = render::ColourMode::Eight;
-      } else if (text == "16") {
-        o.colours = render::ColourMode::Sixteen;
-      } else {
-        return fail("--colours takes 8 or 16");
-      }
-    } else if (arg == "--screenshot") {
-      const auto text = value();
-      if (!text || text->empty()) return fail("--screenshot needs a file name");
-      o.screenshotPath = *text;
-    } else if (arg == "--sound") {
-      const auto text = value();
-      if (text == "auto") {
-        o.sound = audio::SoundMode::Auto;
-      } else if (text == "on") {
-        o.sound = audio::SoundMode::On;
-      } else if (text == "off") {
-        o.sound = audio::SoundMode::Off;
-      } else {
-        return fail("--sound takes auto, on or off");
-      }
-    } else {
-      return fail("unknown option: " + console::shownText(arg));
+    } else if (a.is("--colours")) {
+      constexpr std::string_view kNames[] = {"8", "16"};
+      constexpr render::ColourMode kModes[] = {render::ColourMode::Eight, render::ColourMode::Sixteen};
+      const auto mode = named(value, kNames, kModes);
+      if (!mode) return fail(cmdline::refusedValue(a, value));
+      o.colours = *mode;
+    } else if (a.is("--screenshot")) {
+      o.screenshotPath = value;
+    } else if (a.is("--sound")) {
+      constexpr std::string_view kNames[] = {"auto", "on", "off"};
+      constexpr audio::SoundMode kModes[] = {audio::SoundMode::Auto, audio::SoundMode::On, audio::SoundMode::Off};
+      const auto mode = named(value, kNames, kModes);
+      if (!mode) return fail(cmdline::refusedValue(a, value));
+      o.sound = *mode;
     }
   }
-  if (!o.headless && (!o.screenPath.empty() || !o.tonesPath.empty())) {
-    return fail("--screen and --tones work only with --headless");
-  }
-  if (o.window && o.headless) return fail("--window and --headless do not go together");
-  if (!o.headless && !o.screenshotPath.empty()) return fail("--screenshot works only with --headless");
-  if (!o.window && o.scale != 0) return fail("--scale works only with --window");
+  if (!o.headless && !o.screenPath.empty()) return fail(cmdline::worksOnlyWith("--screen", "--headless"));
+  if (!o.headless && !o.tonesPath.empty()) return fail(cmdline::worksOnlyWith("--tones", "--headless"));
+  if (o.window && o.headless) return fail(cmdline::notTogether("--window", "--headless"));
+  if (!o.headless && !o.screenshotPath.empty()) return fail(cmdline::worksOnlyWith("--screenshot", "--headless"));
+  if (!o.window && o.scale != 0) return fail(cmdline::worksOnlyWith("--scale", "--window"));
   return parsed;
 }
 

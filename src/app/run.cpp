@@ -81,7 +81,7 @@ int runChosenProgram(console::Console& con, const Options& o, Afterwards& afterw
   }
   const int shown = report::runResultsScreen(con, o.resultsLog, afterwards.messages);
   con.finish();
-  return shown == 0 ? kFarewellStatus : kFailureStatus;
+  return shown == 0 ? cmdline::kExitDone : cmdline::kExitFailed;
 }
 
 // The program on the platform; the platform hears how the run ended, also
@@ -89,7 +89,7 @@ int runChosenProgram(console::Console& con, const Options& o, Afterwards& afterw
 int runProgramOn(console::Platform& platform, const Options& options, const LastScreenPicture* picture,
                  Afterwards& afterwards) {
   console::Console con(platform);
-  int status = kFailureStatus;
+  int status = cmdline::kExitFailed;
   try {
     status = runChosenProgram(con, options, afterwards);
   } catch (...) {
@@ -110,7 +110,7 @@ int runProgramOn(console::Platform& platform, const Options& options, const Last
 // printed: every handler runs after the try block's locals are destroyed.
 int run(const Options& options) {
   std::string message;
-  int status = kFailureStatus;
+  int status = cmdline::kExitFailed;
   std::unique_ptr<LastScreenPicture> picture;
   Afterwards afterwards;
   try {
@@ -121,20 +121,20 @@ int run(const Options& options) {
     status = runProgramOn(*platform, options, picture.get(), afterwards);
   } catch (const console::CannotStart& refusal) {
     message = refusal.what();
-    status = refusal.cause == console::CannotStart::Cause::Setting ? kSettingStatus : kFailureStatus;
+    status = refusal.cause == console::CannotStart::Cause::Setting ? cmdline::kExitUsage : cmdline::kExitFailed;
   } catch (const console::InputEnded& ended) {
-    status = ended.keyStreamRanOut ? kKeyStreamEndedStatus : kFailureStatus;
+    status = ended.keyStreamRanOut ? cmdline::kExitKeysEnded : cmdline::kExitFailed;
   } catch (const console::Interrupted& interrupted) {
-    status = kSignalStatusBase + interrupted.signal;
+    status = cmdline::kExitSignalBase + interrupted.signal;
   } catch (const std::exception& fault) {
     message = fault.what();
-    status = kFailureStatus;
+    status = cmdline::kExitFailed;
   }
   for (const std::string& line : afterwards.messages) std::fprintf(stderr, "kelvora: %s\n", line.c_str());
   if (!message.empty()) std::fprintf(stderr, "kelvora: %s\n", message.c_str());
   // However the run ended, a picture or a file that was asked for and not
   // written fails it.
-  if ((picture && picture->failed()) || afterwards.outputFailed) status = kFailureStatus;
+  if ((picture && picture->failed()) || afterwards.outputFailed) status = cmdline::kExitFailed;
   return status;
 }
 

@@ -3,16 +3,11 @@
 #pragma once
 
 #include "app/options.h"
+#include "cmdline/exit_status.h"
 
 namespace kelvora::app {
 
-// Exit statuses, the same for every front end.
-constexpr int kFarewellStatus = 0;
-constexpr int kFailureStatus = 1;  // a fatal stop, the terminal gone, an unexpected fault
-constexpr int kSettingStatus = 2;  // a wrong command line, or no terminal
-constexpr int kKeyStreamEndedStatus = 3;
-constexpr int kSignalStatusBase = 128;
-
+// The exit status (cmdline/exit_status.h).
 int run(const Options& options);
 
 }  // namespace kelvora::app

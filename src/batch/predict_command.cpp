@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@
 #include "batch/race_prediction.h"
 #include "batch/race_rows.h"
 #include "batch/race_text.h"
+#include "cmdline/exit_status.h"
+#include "cmdline/option_reader.h"
 #include "console/console.h"
 #include "console/shown_text.h"
 #include "racelog/log_failure.h"
@@ -48,9 +51,6 @@ const char* const kPredictUsage =
 
 namespace {
 
-constexpr int kFailedStatus = 1;
-constexpr int kUsageStatus = 2;
-
 struct PredictOptions {
   std::string file;
   std::string logPath = racelog::kLogFileName;
@@ -61,44 +61,45 @@ struct PredictOptions {
   bool help = false;
 };
 
+constexpr cmdline::Option kOptions[] = {
+    {"--help", "-h"},
+    {"--no-log"},
+    {"--report"},
+    {"--log", "", "a file name"},
+    {"--date", "", "a date YYYY-MM-DD"},
+};
+
 std::optional<PredictOptions> parseArguments(int argc, const char* const* argv, std::string& error) {
   PredictOptions o;
   auto refuse = [&](std::string message) {
     error = std::move(message);
     return std::optional<PredictOptions>{};
   };
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= argc) return std::nullopt;
-      return std::string(argv[++i]);
-    };
-    if (arg == "--help" || arg == "-h") {
+  const cmdline::ReadArguments read =
+      cmdline::readArguments(kOptions, std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)));
+  if (!read.error.empty()) return refuse(read.error);
+  for (const cmdline::Argument& a : read.arguments) {
+    if (a.is("--help")) {
       o.help = true;
-    } else if (arg == "--no-log") {
+    } else if (a.is("--no-log")) {
       o.noLog = true;
-    } else if (arg == "--report") {
+    } else if (a.is("--report")) {
       o.report = true;
-    } else if (arg == "--log") {
-      const auto path = value();
-      if (!path || path->empty()) return refuse("--log needs a file name");
-      o.logPath = *path;
+    } else if (a.is("--log")) {
+      o.logPath = a.value();
       o.logGiven = true;
-    } else if (arg == "--date") {
-      const auto date = value();
-      if (!date || !console::parseDate(*date)) return refuse("--date needs a date of the form YYYY-MM-DD");
-      o.today = *date;
-    } else if (arg.starts_with("-") && arg != "-") {
-      return refuse("unknown option: " + console::shownText(arg));
+    } else if (a.is("--date")) {
+      if (!console::parseDate(a.value())) return refuse(cmdline::refusedValue(a, a.value()));
+      o.today = a.value();
     } else if (o.file.empty()) {
-      o.file = arg;
+      o.file = a.word;
     } else {
-      return refuse("one file at a time: " + console::shownText(arg));
+      return refuse("one file at a time, not also " + console::shownText(a.word));
     }
   }
   if (o.help) return o;
   if (o.file.empty()) return refuse("which file? kelvora predict FILE.csv");
-  if (o.noLog && o.logGiven) return refuse("--log and --no-log exclude each other");
+  if (o.noLog && o.logGiven) return refuse(cmdline::notTogether("--log", "--no-log"));
   return o;
 }
 
@@ -199,7 +200,7 @@ class PredictRun {
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "kelvora: %s\n", message.c_str());
-  return kFailedStatus;
+  return cmdline::kExitFailed;
 }
 
 // Everything written to standard output arrived.
@@ -212,14 +213,11 @@ int outputFailed() { return fail(std::string("cannot write to standard output: "
 int runPredictCommand(int argc, const char* const* argv) {
   std::string error;
   std::optional<PredictOptions> parsed = parseArguments(argc, argv, error);
-  if (!parsed) {
-    std::fprintf(stderr, "kelvora predict: %s (try kelvora predict --help)\n", error.c_str());
-    return kUsageStatus;
-  }
+  if (!parsed) return cmdline::usageError("predict", error);
   PredictOptions& options = *parsed;
   if (options.help) {
     std::fputs(kPredictUsage, stdout);
-    return outputWritten() ? 0 : outputFailed();
+    return outputWritten() ? cmdline::kExitDone : outputFailed();
   }
   if (options.today.empty()) options.today = console::formatDate(console::localDate());
 
@@ -273,9 +271,9 @@ int runPredictCommand(int argc, const char* const* argv) {
   }
   if (run.skipped() > 0) {
     std::fprintf(stderr, "kelvora: %d races predicted, %d skipped\n", run.predicted(), run.skipped());
-    return kRacesSkippedStatus;
+    return cmdline::kExitRacesSkipped;
   }
-  return 0;
+  return cmdline::kExitDone;
 }
 
 }  // namespace kelvora::batch

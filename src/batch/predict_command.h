@@ -4,12 +4,9 @@
 
 namespace kelvora::batch {
 
-// Some races broke a rule and were skipped; the others were predicted.
-constexpr int kRacesSkippedStatus = 4;
-
 extern const char* const kPredictUsage;
 
-// argv[0] is "predict"; returns the exit status.
+// argv[0] is "predict"; returns the exit status (cmdline/exit_status.h).
 int runPredictCommand(int argc, const char* const* argv);
 
 }  // namespace kelvora::batch

@@ -8,7 +8,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <span>
+#include <string_view>
 #include <system_error>
+
+#include "cmdline/exit_status.h"
+#include "cmdline/option_reader.h"
 
 #include "console/shown_text.h"
 #include "racelog/log_rewrite.h"
@@ -31,11 +36,49 @@ const char* const kSubcommandUsage =
     "                       totals, the promised rates against the observed\n"
     "                       ones, and totals by class and by month\n"
     "  --csv                report: the records as UTF-8 CSV with a header\n"
-    "  --log FILE           the log to use (default KELVORA4.DAT here)\n";
+    "  --log FILE           the log to use (default KELVORA4.DAT here)\n"
+    "  front-end options    as for the race program (kelvora --help)\n";
+
+namespace {
+
+constexpr cmdline::Option kResultsOptions[] = {
+    {"--help", "-h"},
+    {"--log", "", "a file name"},
+    {"--set", "", "N FIRST SECOND PAYOUT", 4},
+};
+constexpr cmdline::Option kReportOptions[] = {
+    {"--help", "-h"},
+    {"--log", "", "a file name"},
+    {"--csv"},
+};
+
+// --set N FIRST SECOND PAYOUT into the command line, or why not.
+std::string readSet(const cmdline::Argument& set, CommandLine& line) {
+  const std::string_view number = set.values[0];
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), line.record);
+  if (error != std::errc{} || end != number.data() + number.size() || line.record < 1) {
+    return cmdline::refusedValue(set, "a record number from 1", number);
+  }
+  const auto finishers = racelog::readFinishers({set.values[1], set.values[2]});
+  if (!finishers) {
+    return cmdline::refusedValue(set, "two different horse numbers from 1 to 18",
+                                 std::string(set.values[1]) + " " + std::string(set.values[2]));
+  }
+  const auto payout = racelog::readYen({set.values[3]}, false);
+  if (!payout) {
+    return cmdline::refusedValue(set, "a payout in whole yen from 0 to " + std::to_string(racelog::kMaxPayout),
+                                 set.values[3]);
+  }
+  line.set = true;
+  line.outcome = {finishers->first, finishers->second, *payout};
+  return "";
+}
+
+}  // namespace
 
 std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv) {
   if (argc < 2) return std::nullopt;
-  const std::string name = argv[1];
+  const std::string_view name = argv[1];
   CommandLine line;
   if (name == "results") {
     line.command = CommandLine::Command::Results;
@@ -44,45 +87,32 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv) {
   } else {
     return std::nullopt;
   }
-  auto fail = [&](std::string message) {
-    line.error = name + ": " + std::move(message);
-    return line;
-  };
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--log") {
-      if (i + 1 >= argc || std::string(argv[i + 1]).empty()) return fail("--log needs a file name");
-      line.logPath = argv[++i];
-    } else if (arg == "--csv" && line.command == CommandLine::Command::Report) {
+  const bool results = line.command == CommandLine::Command::Results;
+  const std::span<const char* const> words(argv + 2, static_cast<size_t>(argc - 2));
+  // The results screen's other options are the front end's, read by its own
+  // reader.
+  const cmdline::ReadArguments read =
+      results ? cmdline::readArguments(kResultsOptions, words, cmdline::Unknown::Keep)
+              : cmdline::readArguments(kReportOptions, words);
+  line.error = read.error;
+  for (const cmdline::Argument& a : read.arguments) {
+    if (!line.error.empty()) break;
+    if (a.is("--help")) {
+      line.help = true;
+    } else if (a.is("--log")) {
+      line.logPath = a.value();
+    } else if (a.is("--csv")) {
       line.csv = true;
-    } else if (arg == "--set" && line.command == CommandLine::Command::Results) {
-      if (i + 4 >= argc) return fail("--set needs N FIRST SECOND PAYOUT");
-      const std::string number = argv[i + 1];
-      const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), line.record);
-      if (error != std::errc{} || end != number.data() + number.size() || line.record < 1) {
-        return fail("--set: not a record number: " + console::shownText(number));
-      }
-      const auto finishers = racelog::readFinishers({argv[i + 2], argv[i + 3]});
-      if (!finishers) {
-        return fail("--set: not two different horse numbers from 1 to 18: " + console::shownText(argv[i + 2]) +
-                    " " + console::shownText(argv[i + 3]));
-      }
-      const auto payout = racelog::readYen({argv[i + 4]}, false);
-      if (!payout) {
-        return fail("--set: not a payout in whole yen from 0 to " + std::to_string(racelog::kMaxPayout) + ": " +
-                    console::shownText(argv[i + 4]));
-      }
-      line.set = true;
-      line.outcome = {finishers->first, finishers->second, *payout};
-      i += 4;
-    } else if (line.command == CommandLine::Command::Results) {
-      line.rest.push_back(arg);
+    } else if (a.is("--set")) {
+      line.error = readSet(a, line);
+    } else if (results) {
+      line.rest.emplace_back(a.word);
     } else {
-      return fail("unknown option: " + console::shownText(arg));
+      line.error = "unexpected word: " + console::shownText(a.word);
     }
   }
-  if (line.set && !line.rest.empty()) {
-    return fail("--set takes no other options: " + console::shownText(line.rest.front()));
+  if (line.error.empty() && line.set && !line.rest.empty()) {
+    line.error = "--set takes no other options, not " + console::shownText(line.rest.front());
   }
   return line;
 }
@@ -110,7 +140,7 @@ bool flushed(std::FILE* out, std::FILE* err, const char* command, const char* wh
   return false;
 }
 
-extern "C" void endRun(int signal) { ::_exit(128 + signal); }
+extern "C" void endRun(int signal) { ::_exit(cmdline::kExitSignalBase + signal); }
 
 // While results --set runs, INT, TERM, HUP and QUIT end it at once with
 // 128 + n: the rewrite holds them while its temporary file exists, so they
@@ -151,18 +181,18 @@ int runReport(const CommandLine& command, std::FILE* out, std::FILE* err) {
     output.finish();
   } catch (const racelog::RewriteFailure& failure) {
     std::fprintf(err, "kelvora: report: %s\n", failure.what());
-    return kFailed;
+    return cmdline::kExitFailed;
   } catch (const std::system_error& failure) {
     std::fprintf(err, "kelvora: report: cannot read the log %s: %s\n", console::shownPath(command.logPath).c_str(),
                  std::strerror(failure.code().value()));
-    return kFailed;
+    return cmdline::kExitFailed;
   }
-  if (!flushed(out, err, "report", "the report")) return kFailed;
+  if (!flushed(out, err, "report", "the report")) return cmdline::kExitFailed;
   if (counts.unreadable > 0 || counts.strayLines > 0) {
     std::fprintf(err, "kelvora: report: %d unreadable record(s), %d line(s) outside any record in %s\n",
                  counts.unreadable, counts.strayLines, console::shownPath(command.logPath).c_str());
   }
-  return kDone;
+  return cmdline::kExitDone;
 }
 
 int runSetResult(const CommandLine& command, std::FILE* out, std::FILE* err) {
@@ -176,10 +206,10 @@ int runSetResult(const CommandLine& command, std::FILE* out, std::FILE* err) {
                  static_cast<long long>(command.outcome.payout), s.hits, s.tickets,
                  static_cast<long long>(s.balance()),
                  saved.previous == racelog::ResultState::Empty ? "" : " (replaced the earlier result)");
-    return flushed(out, err, "results", "what was saved (the result is saved)") ? kDone : kFailed;
+    return flushed(out, err, "results", "what was saved (the result is saved)") ? cmdline::kExitDone : cmdline::kExitFailed;
   } catch (const racelog::RewriteFailure& failure) {
     std::fprintf(err, "kelvora: results: %s\n", failure.what());
-    return kFailed;
+    return cmdline::kExitFailed;
   }
 }
 
@@ -187,9 +217,11 @@ std::optional<int> runSubcommand(int argc, const char* const* argv,
                                  const std::function<int(const CommandLine&)>& interactive) {
   const std::optional<CommandLine> line = parseCommandLine(argc, argv);
   if (!line) return std::nullopt;
-  if (!line->error.empty()) {
-    std::fprintf(stderr, "kelvora: %s (try --help)\n", line->error.c_str());
-    return kUsage;
+  const char* const name = line->command == CommandLine::Command::Report ? "report" : "results";
+  if (!line->error.empty()) return cmdline::usageError(name, line->error);
+  if (line->help) {
+    std::fputs(kSubcommandUsage + 1, stdout);
+    return flushed(stdout, stderr, name, "the help") ? cmdline::kExitDone : cmdline::kExitFailed;
   }
   if (line->command == CommandLine::Command::Report) return runReport(*line, stdout, stderr);
   if (line->set) return runSetResult(*line, stdout, stderr);

@@ -8,22 +8,17 @@
 #include <optional>
 #include <string>
 
+#include "racelog/log_file.h"
 #include "racelog/log_lock.h"
 #include "racelog/log_reader.h"
 
 namespace kelvora::report {
 
-inline constexpr const char* kDefaultLog = "KELVORA4.DAT";
-
-// Exit statuses of the subcommands.
-inline constexpr int kDone = 0;
-inline constexpr int kFailed = 1;
-inline constexpr int kUsage = 2;
-
 struct CommandLine {
   enum class Command { Results, Report };
   Command command = Command::Report;
-  std::string logPath = kDefaultLog;
+  std::string logPath = racelog::kLogFileName;
+  bool help = false;
   bool csv = false;             // report
   bool set = false;             // results --set
   int record = 0;

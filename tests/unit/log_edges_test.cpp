@@ -390,7 +390,7 @@ TEST(Messages, ShowOutsideTextsEscapedAndCut) {
        "column class1: \"" + std::string(60, 'x') + "…\" is not one number"},
       {"an option", {"report", "--\x1b[2J"}, "", "unknown option: --\\x1b[2J"},
       {"a log path", {"report", "--log", "a\x1b[2Jb"}, "", "cannot read the log a\\x1b[2Jb: No such file"},
-      {"a result", {"results", "--set", "1", "6\x07", "2", "1230"}, "", "horse numbers from 1 to 18: 6\\x07 2"},
+      {"a result", {"results", "--set", "1", "6\x07", "2", "1230"}, "", "horse numbers from 1 to 18, not 6\\x07 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -43,7 +43,7 @@ int runChosen(console::Console& con, web::page::Run run) {
   const int shown = report::runResultsScreen(con, racelog::kLogFileName, afterwards);
   con.finish();
   for (const std::string& line : afterwards) std::fprintf(stderr, "kelvora: %s\n", line.c_str());
-  return shown == 0 ? app::kFarewellStatus : app::kFailureStatus;
+  return shown == 0 ? cmdline::kExitDone : cmdline::kExitFailed;
 }
 
 // One run on the page, with the exit status the program would end with.
@@ -56,11 +56,11 @@ int runOnce(const render::Font& font, web::page::Run run) {
     return status;
   } catch (const console::Interrupted& interrupted) {
     platform.runEnded(con.screen(), false);
-    return app::kSignalStatusBase + interrupted.signal;
+    return cmdline::kExitSignalBase + interrupted.signal;
   } catch (const std::exception& fault) {
     platform.runEnded(con.screen(), false);
     std::fprintf(stderr, "kelvora: %s\n", fault.what());
-    return app::kFailureStatus;
+    return cmdline::kExitFailed;
   }
 }
 
