@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -21,6 +22,19 @@
 #include "temp_dir.h"
 
 namespace kelvora::test {
+
+// The state, the kernel function and the system call a process waits in, as
+// /proc shows them: what a report of a run that never ended needs first.
+inline std::string whereItWaits(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid) + "/";
+  auto first = [&](const char* name) {
+    std::ifstream in(proc + name);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  };
+  return "stat: " + first("stat") + "; wchan: " + first("wchan") + "; syscall: " + first("syscall");
+}
 
 struct ProcessOptions {
   std::string input;             // standard input
@@ -50,6 +64,7 @@ struct ProcessResult {
   int status = -1;    // the exit status, -1 when killed by a signal
   int signal = 0;     // the signal that ended it
   bool timedOut = false;
+  std::string stuckAt;  // for one that timed out: where the kernel had it waiting
   std::string out, err;
 };
 
@@ -60,24 +75,37 @@ inline std::string fileBytes(const std::filesystem::path& path) {
 
 class RunningProcess {
  public:
+  // Everything the child needs is made before the fork: a test that runs two
+  // processes from two threads forks while the other thread may hold the
+  // allocator's lock, and a child that allocated would wait for it forever.
   RunningProcess(const std::filesystem::path& dir, const std::vector<std::string>& args, ProcessOptions options = {})
       : options_(std::move(options)) {
     std::ofstream(io_.path() / "in", std::ios::binary) << options_.input;
-    pid_ = ::fork();
-    if (pid_ != 0) return;
-    const int in = ::open((io_.path() / "in").c_str(), O_RDONLY);
-    const int out = ::open((io_.path() / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int err = ::open((io_.path() / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    if (::chdir(dir.c_str()) != 0) ::_exit(120);
-    for (const auto& [name, value] : options_.env) ::setenv(name.c_str(), value.c_str(), 1);
-    if (options_.setup) options_.setup();
+    const std::string in = (io_.path() / "in").string(), out = (io_.path() / "out").string(),
+                      err = (io_.path() / "err").string(), folder = dir.string();
     std::vector<char*> argv = {const_cast<char*>(KELVORA_BINARY)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(KELVORA_BINARY, argv.data());
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string_view entry(*e);
+      bool replaced = false;
+      for (const auto& [name, value] : options_.env) replaced = replaced || entry.starts_with(name + "=");
+      if (!replaced) environment.emplace_back(entry);
+    }
+    for (const auto& [name, value] : options_.env) environment.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    ::dup2(::open(in.c_str(), O_RDONLY), 0);
+    ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 1);
+    ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 2);
+    if (::chdir(folder.c_str()) != 0) ::_exit(120);
+    if (options_.setup) options_.setup();
+    ::execve(KELVORA_BINARY, argv.data(), envp.data());
     ::_exit(121);
   }
   ~RunningProcess() {
@@ -95,6 +123,7 @@ class RunningProcess {
     int raw = 0;
     while (::waitpid(pid_, &raw, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > deadline) {
+        result.stuckAt = whereItWaits(pid_);
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, &raw, 0);
         result.timedOut = true;

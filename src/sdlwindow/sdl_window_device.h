@@ -48,7 +48,8 @@ class SdlWindowDevice final : public window::WindowDevice {
   // What the window shows (ARGB8888, one value per pixel of its surface),
   // and the phase it was drawn in.
   std::vector<std::uint32_t> shownPixels(int& width, int& height) const;
-  render::BlinkPhase shownPhase() const { return phase_; }
+  // The blink phase of what the window shows, which a hidden window keeps.
+  render::BlinkPhase shownPhase() const { return shownPhase_; }
 
  private:
   // SDL's video for as long as the device lives.
@@ -92,6 +93,7 @@ class SdlWindowDevice final : public window::WindowDevice {
   std::uint64_t modelVersion_ = 0;
   render::TextRows blinking_ = 0;  // the rows that change with the blink phase
   render::BlinkPhase phase_ = render::BlinkPhase::Shown;
+  render::BlinkPhase shownPhase_ = render::BlinkPhase::Shown;
   console::Nanos phaseEnds_ = console::Nanos::max();
   console::Nanos titleUntil_ = console::Nanos::max();
 

@@ -60,7 +60,7 @@ struct Outcome {
 Outcome runKelvora(const fs::path& dir, const std::vector<std::string>& args,
                    const std::function<void()>& setup = {}, const std::string& input = "") {
   const ProcessResult run = runProcess(dir, args, ProcessOptions().in(input).before(setup));
-  EXPECT_FALSE(run.timedOut) << "the program did not end";
+  EXPECT_FALSE(run.timedOut) << "the program did not end: " << run.stuckAt;
   return {run.status, run.out, run.err};
 }
 
