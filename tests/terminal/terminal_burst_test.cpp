@@ -21,6 +21,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How soon after the burst the race number screen must stand. A program that
+// holds its paints shows the title for the whole race, 20 s and more; the
+// sanitizers' build on a busy machine takes a few times as long for the
+// same steps as the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::chrono::milliseconds kFirstScreenWithin{1500};
+#else
+constexpr std::chrono::milliseconds kFirstScreenWithin{500};
+#endif
+
 const std::string kKeyPrompt = "Ｈｉｔ　Ａｎｙ　Ｋｅｙ";
 
 std::string fileBytes(const std::filesystem::path& path) {
@@ -87,7 +97,7 @@ TEST(TerminalBurst, APastedRaceShowsEveryScreenInTurnAsTheTonesPlay) {
   EXPECT_EQ(s.waitForExit(30s), 0) << s.dump();
 
   ASSERT_TRUE(firstShown.has_value()) << "the race number screen never showed";
-  EXPECT_LT(*firstShown - burst, std::chrono::milliseconds(500));
+  EXPECT_LT(*firstShown - burst, kFirstScreenWithin);
   EXPECT_EQ(seen, screens.size()) << "the last screen seen in turn: "
                                   << (seen == 0 ? "none" : screens[seen - 1]);
   const std::string whole = headlessLog(keys);
