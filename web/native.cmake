@@ -36,7 +36,7 @@ gtest_discover_tests(web_part_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 # when the page or the browser is missing; once, in the plain build.
 if(NOT KELVORA_SANITIZE AND NOT KELVORA_FUZZ)
   add_test(NAME web_page
-           COMMAND node --test-reporter=spec ${CMAKE_SOURCE_DIR}/tests/web/page_test.mjs)
+           COMMAND node --test-reporter=tap ${CMAKE_SOURCE_DIR}/tests/web/page_test.mjs)
   set_tests_properties(web_page PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT "KELVORA_BINARY=$<TARGET_FILE:kelvora>;KELVORA_PAGE=${CMAKE_SOURCE_DIR}/build-web/kelvora.html")
 endif()
