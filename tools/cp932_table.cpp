@@ -4,17 +4,19 @@
 // that encodes, with the bytes iconv gives it (some characters share
 // bytes, so the two ways are two tables; a few, the tag characters, it
 // drops without a byte).
-#include <iconv.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "console/text_width.h"
+#include "console/cp932.h"
+#include "console/utf8.h"
 
 namespace {
+
+using kelvora::console::decodeCp932;
+using kelvora::console::encodeCp932;
 
 // The one character a UTF-8 text holds, or nothing.
 std::optional<char32_t> onlyCharOf(const std::string& utf8) {
@@ -22,28 +24,6 @@ std::optional<char32_t> onlyCharOf(const std::string& utf8) {
   if (chars.size() != 1) return std::nullopt;
   return chars[0];
 }
-
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
-  }
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  std::optional<std::string> convert(const std::string& text) {
-    char out[16];
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    char* to = out;
-    size_t outLeft = sizeof out;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &in, &inLeft, &to, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return std::nullopt;
-    return std::string(out, sizeof out - outLeft);
-  }
-
- private:
-  iconv_t cd_;
-};
 
 }  // namespace
 
@@ -53,16 +33,14 @@ int main(int argc, char** argv) {
     std::fputs("usage: cp932_table OUTPUT.cpp\n", stderr);
     return 2;
   }
-  Converter decoder("UTF-8", "CP932");
-  Converter encoder("CP932", "UTF-8");
-  if (!decoder.ok() || !encoder.ok()) {
+  if (!decodeCp932("A") || !encodeCp932("A")) {
     std::fputs("cp932_table: the C library has no CP932 converter\n", stderr);
     std::remove(argv[1]);
     return 1;
   }
   std::vector<std::uint32_t> single(256, 0xFFFFFFFF);
   for (int b = 0; b < 256; ++b) {
-    if (const auto text = decoder.convert(std::string(1, static_cast<char>(b)))) {
+    if (const auto text = decodeCp932(std::string(1, static_cast<char>(b)))) {
       if (const auto ch = onlyCharOf(*text)) single[static_cast<size_t>(b)] = *ch;
     }
   }
@@ -70,7 +48,7 @@ int main(int argc, char** argv) {
   for (int lead = 0; lead < 256; ++lead) {
     for (int trail = 0; trail < 256; ++trail) {
       const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
-      const auto text = decoder.convert(bytes);
+      const auto text = decodeCp932(bytes);
       if (!text) continue;
       const auto ch = onlyCharOf(*text);
       if (!ch) continue;
@@ -92,7 +70,7 @@ int main(int argc, char** argv) {
   std::vector<Encoded> encodings;
   for (char32_t ch = 0; ch <= 0x10FFFF; ++ch) {
     if (ch >= 0xD800 && ch <= 0xDFFF) continue;
-    const auto bytes = encoder.convert(kelvora::console::encodeUtf8(ch));
+    const auto bytes = encodeCp932(kelvora::console::encodeUtf8(ch));
     if (!bytes) continue;
     if (bytes->size() > 2) {
       std::fprintf(stderr, "cp932_table: U+%04X takes %zu bytes\n", static_cast<unsigned>(ch), bytes->size());

@@ -26,7 +26,7 @@ add_custom_command(OUTPUT ${web_test_generated}/cp932_tables.cpp
   DEPENDS kelvora_cp932_table VERBATIM)
 add_executable(web_part_tests ${CMAKE_SOURCE_DIR}/tests/web/cp932_table_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/web/float_from_chars_test.cpp
-  ${kelvora_src}/console/web/cp932.cpp ${kelvora_src}/console/text_width.cpp ${kelvora_src}/console/utf8.cpp
+  ${kelvora_src}/console/web/cp932.cpp ${kelvora_src}/console/utf8.cpp
   ${web_test_generated}/cp932_tables.cpp)
 target_include_directories(web_part_tests PRIVATE ${kelvora_src} ${CMAKE_SOURCE_DIR}/web)
 target_link_libraries(web_part_tests PRIVATE GTest::gtest_main)

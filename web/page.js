@@ -305,10 +305,9 @@
     if (bytes.length === 0) return 0;
     var at = Module._malloc(bytes.length);
     HEAPU8.set(bytes, at);
-    var records = Module._kelvora_log_records(at, bytes.length);
-    var strays = Module._kelvora_log_stray_lines(at, bytes.length);
+    var counts = Module._kelvora_log_counts(at, bytes.length) >> 2;
     Module._free(at);
-    return { records: records, strays: strays };
+    return { records: HEAP32[counts], strays: HEAP32[counts + 1] };
   }
   function recordsText(n) { return n === 1 ? '1 record' : n + ' records'; }
   function time() { return new Date().toLocaleTimeString(); }

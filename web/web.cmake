@@ -45,24 +45,17 @@ set_target_properties(kelvora_web PROPERTIES OUTPUT_NAME kelvora SUFFIX .html)
 target_link_libraries(kelvora_web PRIVATE kelvora_raceflow kelvora_report kelvora_racelog kelvora_web_platform)
 kelvora_check_includes(kelvora_web app cmdline console raceflow racelog render report web)
 
-# The program's exceptions (a log failure, Ctrl-C) are caught as natively,
-# and what Emscripten's C++ library lacks comes from web/compat.
+# The copy between files that Emscripten's C library lacks.
 target_sources(kelvora_racelog PRIVATE ${CMAKE_SOURCE_DIR}/web/compat/file_ranges.cpp)
-foreach(target kelvora_console kelvora_cmdline kelvora_files kelvora_race_base kelvora_racelog kelvora_form kelvora_review
-               kelvora_prediction kelvora_raceflow kelvora_report kelvora_render kelvora_web_platform kelvora_web)
-  target_compile_options(${target} PRIVATE -fexceptions)
-  target_include_directories(${target} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/web/compat)
-endforeach()
 
 set(page_files ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/page.js)
 set_property(TARGET kelvora_web PROPERTY LINK_DEPENDS ${page_files})
 # SINGLE_FILE: the WebAssembly inlined, so the page also runs from file://.
 # ASYNCIFY: the program's blocking waits give the browser its turn.
 target_link_options(kelvora_web PRIVATE
-  -fexceptions
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sSINGLE_FILE -sMINIFY_HTML=0 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_kelvora_palette,_kelvora_report_text,_kelvora_report_csv,_kelvora_log_records,_kelvora_log_stray_lines]"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_kelvora_palette,_kelvora_report_text,_kelvora_report_csv,_kelvora_log_counts]"
   "-sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString,addRunDependency,removeRunDependency]"
   --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
   --pre-js ${CMAKE_SOURCE_DIR}/web/page.js)
@@ -77,11 +70,7 @@ target_link_libraries(kelvora_wasm_headless_parts PUBLIC kelvora_console kelvora
 add_executable(kelvora_wasm_headless EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/wasm_headless_main.cpp)
 set_target_properties(kelvora_wasm_headless PROPERTIES OUTPUT_NAME kelvora-headless SUFFIX .js)
 target_link_libraries(kelvora_wasm_headless PRIVATE kelvora_raceflow kelvora_wasm_headless_parts)
-foreach(target kelvora_wasm_headless_parts kelvora_wasm_headless)
-  target_compile_options(${target} PRIVATE -fexceptions)
-  target_include_directories(${target} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/web/compat)
-endforeach()
-target_link_options(kelvora_wasm_headless PRIVATE -fexceptions -sSINGLE_FILE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH
+target_link_options(kelvora_wasm_headless PRIVATE -sSINGLE_FILE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH
   -sEXIT_RUNTIME=1 "-sEXPORTED_RUNTIME_METHODS=[FS]" --pre-js ${CMAKE_SOURCE_DIR}/bench/wasm_headless_pre.js)
 file(WRITE ${CMAKE_BINARY_DIR}/kelvora-headless "#!/bin/sh\nexec node \"$(dirname \"$0\")/kelvora-headless.js\" \"$@\"\n")
 file(CHMOD ${CMAKE_BINARY_DIR}/kelvora-headless PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ

@@ -4,7 +4,6 @@
 
 #include "console/line_editor.h"
 #include "console/number_parse.h"
-#include "console/text_width.h"
 
 namespace kelvora::console {
 namespace {
@@ -67,14 +66,13 @@ Figure Console::readNumber(std::string_view prompt) {
       screen_.moveCursor(start.row, start.col);
       screen_.printText(editor.text());
       screen_.printBlanks(shownWidth - editor.width());
-      shownWidth = std::max(shownWidth, editor.width());
+      shownWidth = editor.width();
       screen_.moveCursor(start.row, std::min(Screen::kCols, start.col + (done ? 0 : editor.cursorColumn())));
     };
     screen_.setCursorVisible(true);
     while (!done) {
       done = editor.feed(readEditingKey());
       echo();
-      shownWidth = editor.width();
     }
     screen_.setCursorVisible(false);
     screen_.endLine();

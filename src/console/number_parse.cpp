@@ -1,5 +1,6 @@
 #include "console/number_parse.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>

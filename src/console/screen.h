@@ -95,7 +95,9 @@ class Screen {
   void endLine();
   // Carries out a wrap that the 80th column left pending, so the cursor
   // stands where the next character will go.
-  void settleCursor() { wrapIfPending(); }
+  void settleCursor() {
+    if (col_ > kCols) endLine();
+  }
 
   // Clears only the plane, as the console's end does; the text stays.
   void clearPlane();
@@ -127,9 +129,6 @@ class Screen {
   // The columns from first to last of the cursor's row were written: with a
   // cell changed, they widen its ink and the version grows.
   void noteWritten(int first, int last, bool changed);
-  void wrapIfPending() {
-    if (col_ > kCols) endLine();
-  }
   void scrollText();
   // A row holding nothing but plain blanks is left as it is.
   void blankRow(int row) {

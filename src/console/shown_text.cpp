@@ -1,6 +1,6 @@
 #include "console/shown_text.h"
 
-#include "console/text_width.h"
+#include "console/utf8.h"
 
 namespace kelvora::console {
 namespace {
@@ -9,20 +9,6 @@ void appendHex(std::string& out, const char* prefix, unsigned value, int digits)
   static constexpr char kDigits[] = "0123456789abcdef";
   out += prefix;
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
-}
-
-// The character at text[at] when its bytes are well-formed UTF-8, with
-// their count in length; length 0 for a byte that starts no character.
-char32_t characterAt(std::string_view text, size_t at, size_t& length) {
-  size_t next = at;
-  const char32_t ch = decodeNext(text, next);
-  length = next - at;
-  // decodeNext reads a broken sequence as U+FFFD and takes overlong forms
-  // and surrogates; a message shows them as bytes.
-  const bool broken = (ch == U'\uFFFD' && text.substr(at, length) != "\xEF\xBF\xBD") || length != utf8Length(ch) ||
-                      (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF;
-  if (broken) length = 0;
-  return ch;
 }
 
 }  // namespace
@@ -53,19 +39,19 @@ std::string shownText(std::string_view utf8, size_t maxCharacters) {
       }
       continue;
     }
-    size_t length = 0;
-    const char32_t ch = characterAt(utf8, at, length);
-    if (length == 0) {
+    // A byte of a broken or cut-short piece is shown as itself.
+    const Utf8Piece piece = firstUtf8(utf8.substr(at));
+    if (piece.kind != Utf8Piece::Kind::Whole) {
       appendHex(out, "\\x", byte, 2);
       ++at;
       continue;
     }
-    if (ch <= 0x9F) {
-      appendHex(out, "\\u", static_cast<unsigned>(ch), 4);
+    if (piece.ch <= 0x9F) {
+      appendHex(out, "\\u", static_cast<unsigned>(piece.ch), 4);
     } else {
-      out.append(utf8.substr(at, length));
+      out.append(utf8.substr(at, piece.length));
     }
-    at += length;
+    at += piece.length;
   }
   return out;
 }

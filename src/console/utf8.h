@@ -1,7 +1,7 @@
 // UTF-8, the program's own encoding for texts and for what the front ends
 // read: the one decoder, strict, and the encoder. Every reader of UTF-8 (the
-// screen, the widths, the key decoder, the race files' check) takes its
-// characters from firstUtf8.
+// screen, the widths, the key decoder, the race files' check, the messages'
+// escaping) takes its characters from firstUtf8.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "raceflow/program.h"
 
+#include "cmdline/exit_status.h"
 #include "racelog/log_failure.h"
 #include "raceflow/race_loop.h"
 #include "raceflow/title.h"
@@ -20,10 +21,10 @@ int runProgram(console::Console& con, std::string* failure) {
     if (failure != nullptr) *failure = logFailure.report();
     con.fatalStop(logFailure.what());
     con.finish();
-    return 1;
+    return cmdline::kExitFailed;
   }
   con.finish();
-  return 0;
+  return cmdline::kExitDone;
 }
 
 }  // namespace kelvora::raceflow

@@ -7,10 +7,11 @@
 
 namespace kelvora::raceflow {
 
-// Returns the exit status: 0 after the farewell, 1 after a fatal stop. The
-// front end's own ends (input gone, a signal) pass through as exceptions.
-// After a fatal stop failure, when given, names the file and the system's
-// reason, for standard error once the screen is given back.
+// Returns the exit status (cmdline/exit_status.h): kExitDone after the
+// farewell, kExitFailed after a fatal stop. The front end's own ends (input
+// gone, a signal) pass through as exceptions. After a fatal stop failure,
+// when given, names the file and the system's reason, for standard error
+// once the screen is given back.
 int runProgram(console::Console& con, std::string* failure = nullptr);
 
 }  // namespace kelvora::raceflow

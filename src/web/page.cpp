@@ -8,7 +8,6 @@ namespace {
 // Each call goes to the page's object Module.kelvoraPage (web/page.js).
 EM_JS(void, jsShowFrame, (const std::uint8_t* dots), { Module.kelvoraPage.showFrame(HEAPU8.subarray(dots, dots + 640 * 400)); });
 EM_JS(int, jsNextInput, (), { return Module.kelvoraPage.nextInput(); });
-EM_JS(int, jsKeyWaiting, (), { return Module.kelvoraPage.keyWaiting() ? 1 : 0; });
 EM_JS(int, jsTakeInterrupt, (), { return Module.kelvoraPage.takeInterrupt() ? 1 : 0; });
 EM_ASYNC_JS(void, jsWaitForInput, (double ms), { await Module.kelvoraPage.waitForInput(ms); });
 EM_ASYNC_JS(void, jsSleep, (double ms), { await new Promise(function(resolve) { setTimeout(resolve, ms); }); });
@@ -30,7 +29,6 @@ Input nextInput() {
   return {true, packed >> 21, static_cast<char32_t>(packed & 0x1FFFFF)};
 }
 
-bool keyWaiting() { return jsKeyWaiting() != 0; }
 bool takeInterrupt() { return jsTakeInterrupt() != 0; }
 void waitForInput(double ms) { jsWaitForInput(ms); }
 void sleep(double ms) { jsSleep(ms); }

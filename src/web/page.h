@@ -17,8 +17,6 @@ struct Input {
   char32_t ch = 0;   // for a character
 };
 Input nextInput();
-// Whether a key waits, without taking it.
-bool keyWaiting();
 // Whether Ctrl-C (or the page's own end of the run) came; taken once.
 bool takeInterrupt();
 

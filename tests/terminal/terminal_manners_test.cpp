@@ -97,7 +97,7 @@ TEST(TerminalPanelEdge, TwoColumnTextAcrossTheEdgeLeavesThePanelWhole) {
   }
 }
 
-// After "N" the terminal's own screen shows what the design ends with: a
+// After "N" the terminal's own screen shows how the program ends a run: a
 // blank screen but for the farewell at row 12, column 25, the prompt below.
 TEST(TerminalRaceEnd, FarewellStandsAtItsPlaceOnTheTerminalsOwnScreen) {
   VtermSession s;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ TEST(CommandLine, AWrongOneIsOneLineInOneWordingForEveryCommand) {
   }
 }
 
+TEST(CommandLine, VersionIsOneLine) {
+  TempDir dir;
+  const ProcessResult run = runProcess(dir.path(), {"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("kelvora [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << run.out;
+}
+
 TEST(CommandLine, EveryCommandShowsItsHelp) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-h"}, {"predict", "--help"}, {"report", "--help"}, {"results", "-h"}}) {
@@ -60,6 +68,9 @@ TEST(CommandLine, EveryCommandShowsItsHelp) {
     const ProcessResult run = runProcess(dir.path(), args);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("--log FILE"), std::string::npos) << run.out;
+    if (args.front() == "-h") {
+      EXPECT_NE(run.out.find("--headless"), std::string::npos) << run.out;
+    }
     EXPECT_TRUE(run.err.empty()) << run.err;
   }
 }

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "headless_runner.h"
 #include "log_fixture.h"
@@ -185,27 +184,6 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::filesystem::path& dir) { std::filesystem::create_directory(dir / "KELVORA4.DAT"); },
                   " " + raceKeys(restingRace(7)), "パス名が不適切です(ERR=75)", "Is a directory"}),
     [](const ::testing::TestParamInfo<FatalCase>& param) { return std::string(param.param.name); });
-
-TEST(CommandLine, HelpAndUnknownOptions) {
-  const TempDir folder;
-  const std::filesystem::path& dir = folder.path();
-  const std::string out = (dir / "out.txt").string();
-  const std::string err = (dir / "err.txt").string();
-  int raw = std::system(("'" KELVORA_BINARY "' --help > '" + out + "' 2> '" + err + "'").c_str());
-  EXPECT_EQ(WEXITSTATUS(raw), 0);
-  EXPECT_NE(readFile(out).find("--headless"), std::string::npos);
-  raw = std::system(("'" KELVORA_BINARY "' --version > '" + out + "' 2> '" + err + "'").c_str());
-  EXPECT_EQ(WEXITSTATUS(raw), 0);
-  EXPECT_TRUE(std::regex_match(readFile(out), std::regex("kelvora [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << readFile(out);
-
-  // A tones file that cannot be written is a failed write, status 1 (log_edges_test).
-  for (const char* args : {"--bogus", "--headless --date 1996-02-30", "--sound loud", "--screen x"}) {
-    raw = std::system(("'" KELVORA_BINARY "' " + std::string(args) + " < /dev/null > '" + out + "' 2> '" + err + "'").c_str());
-    EXPECT_EQ(WEXITSTATUS(raw), 2) << args;
-    const std::string message = readFile(err);
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << args << ": " << message;
-  }
-}
 
 }  // namespace
 }  // namespace kelvora::test

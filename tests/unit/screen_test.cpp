@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -379,6 +380,46 @@ namespace {
 
 // The title prints its prompt again and again while it waits: the same text
 // over itself must not count as a change, or every wait repaints.
+// A front end looks again only at the rows whose versions grew: they grow
+// for the rows that changed, and for no other.
+TEST(ScreenVersion, RowVersionsGrowForTheRowsThatChanged) {
+  using Step = void (*)(Screen&);
+  struct Case {
+    const char* name;
+    Step change;
+    std::vector<int> textRows, planeRows;
+  };
+  const Case cases[] = {
+      {"text on row 3", [](Screen& s) { printAt(s, 3, 5, "abc"); }, {3}, {}},
+      {"the same text again", [](Screen& s) { printAt(s, 2, 1, "x"); }, {}, {}},
+      {"half of a two-column character", [](Screen& s) { printAt(s, 4, 11, "y"); }, {4}, {}},
+      {"a text that wraps", [](Screen& s) { printAt(s, 6, 79, "abcd"); }, {6, 7}, {}},
+      {"a box over rows 2 and 3", [](Screen& s) { s.fillBox({0, 20}, {10, 40}, 7); }, {}, {2, 3}},
+      {"clearText", [](Screen& s) { s.clearText(); }, {2, 4}, {}},
+      {"clearGraphics", [](Screen& s) { s.clearGraphics(); }, {}, {10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    printAt(screen, 2, 1, "x");
+    printAt(screen, 4, 10, "あ");
+    screen.fillBox({0, 150}, {0, 150}, 3);
+    std::array<std::uint64_t, Screen::kRows + 1> text{}, plane{};
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      text[static_cast<size_t>(row)] = screen.rowVersion(row);
+      plane[static_cast<size_t>(row)] = screen.planeVersion(row);
+    }
+    c.change(screen);
+    std::vector<int> textGrew, planeGrew;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      if (screen.rowVersion(row) != text[static_cast<size_t>(row)]) textGrew.push_back(row);
+      if (screen.planeVersion(row) != plane[static_cast<size_t>(row)]) planeGrew.push_back(row);
+    }
+    EXPECT_EQ(textGrew, c.textRows);
+    EXPECT_EQ(planeGrew, c.planeRows);
+  }
+}
+
 TEST(ScreenVersion, SameTextOverItselfChangesNothing) {
   Screen screen;
   screen.setColour(22);

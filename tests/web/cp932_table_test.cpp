@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/cp932.h"
-#include "console/text_width.h"
+#include "console/utf8.h"
 
 namespace {
 

@@ -114,9 +114,15 @@ const std::uint8_t* kelvora_palette(int sixteen) {
 char* kelvora_report_text() { return reportOf(false); }
 char* kelvora_report_csv() { return reportOf(true); }
 // A file the user loads as the log: how many records, and how many lines
-// outside every record, it holds. One without a record is no Kelvora log.
-int kelvora_log_records(const char* bytes, int size) { return countsOf(bytes, size).records; }
-int kelvora_log_stray_lines(const char* bytes, int size) { return countsOf(bytes, size).strayLines; }
+// outside every record, it holds, in one reading. One without a record is
+// no Kelvora log.
+const int* kelvora_log_counts(const char* bytes, int size) {
+  static int counts[2];
+  const LogCounts read = countsOf(bytes, size);
+  counts[0] = read.records;
+  counts[1] = read.strayLines;
+  return counts;
+}
 }
 
 int main() {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "console/text_width.h"
+#include "console/utf8.h"
 #include "console/web/cp932_tables.h"
 
 namespace kelvora::console {
@@ -17,7 +17,8 @@ std::optional<std::string> encodeCp932(std::string_view utf8) {
   out.reserve(utf8.size());
   const Encoding* begin = kEncodings;
   const Encoding* end = kEncodings + kEncodingCount;
-  for (const char32_t ch : decodeUtf8(utf8)) {
+  for (size_t at = 0; at < utf8.size();) {
+    const char32_t ch = decodeNext(utf8, at);
     const Encoding* found =
         std::lower_bound(begin, end, ch, [](const Encoding& e, char32_t c) { return e.ch < c; });
     if (found == end || found->ch != ch) return std::nullopt;
@@ -27,6 +28,16 @@ std::optional<std::string> encodeCp932(std::string_view utf8) {
   return out;
 }
 
+namespace {
+
+void appendUtf8(std::string& out, char32_t ch) {
+  char bytes[4];
+  putUtf8(ch, bytes);
+  out.append(bytes, utf8Length(ch));
+}
+
+}  // namespace
+
 std::optional<std::string> decodeCp932(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 3 / 2);
@@ -35,7 +46,7 @@ std::optional<std::string> decodeCp932(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     if (kSingle[lead] != kNoCharacter) {
-      out += encodeUtf8(kSingle[lead]);
+      appendUtf8(out, kSingle[lead]);
       continue;
     }
     if (i + 1 == bytes.size()) return std::nullopt;
@@ -43,7 +54,7 @@ std::optional<std::string> decodeCp932(std::string_view bytes) {
     const Pair* found =
         std::lower_bound(begin, end, code, [](const Pair& p, std::uint16_t c) { return p.bytes < c; });
     if (found == end || found->bytes != code) return std::nullopt;
-    out += encodeUtf8(found->ch);
+    appendUtf8(out, found->ch);
   }
   return out;
 }
