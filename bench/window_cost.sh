@@ -74,60 +74,7 @@ cc -shared -fPIC -O2 -o "$work/shim.so" "$work/shim.c" -ldl
 
 # The example race of the tests, then Y, as the terminal cost script types
 # it; each line ends with Return ("R" below).
-keys="11
-2""10
-2""18
-18
-1
-2""18
-15
-15
-6""3""18
-6
-6
-6""6""2""18
-18
-9
-6""6""2""18
-3
-3
-6""6""2""18
-18
-1
-2""6
-6
-6
-6""2""18
-1
-1
-2""18
-12
-12
-6""2""6
-6
-6
-2""6
-6
-6
-2""6
-4
-4
-2""18
-18
-3
-2""6
-6
-6
-6""2""18
-5
-5
-6""6""2""18
-16
-16
-6""6""2
-6
-4
-Y"
+keys=$(grep -v '^#' "$(dirname "$0")/../tests/terminal/example_race.keys" | tr -d ' ')
 keys=${keys//$'\n'/R}
 nkeys=$((${#keys} + 1))
 expected_log=$(cd "$work" && printf ' %s' "$(tr R '\n' <<<"$keys")" | "$bin" --headless --date 1996-03-10 >/dev/null 2>&1; wc -c <KELVORA4.DAT)

@@ -6,9 +6,9 @@
 //   make_icons ICON_FOLDER SOURCE_FILE
 #include <png.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -31,8 +31,6 @@ using kelvora::render::Rgb;
 constexpr int kLeft = 21;
 constexpr int kTop = 72;
 constexpr int kSide = 192;
-// Sizes of the hicolor theme that divide the square evenly.
-constexpr std::array<int, 5> kSizes = {32, 48, 64, 96, 192};
 static_assert(kSide % kelvora::sdlwindow::kIconSize == 0);
 
 // The title shows until a key comes; this machine has one at once.
@@ -124,14 +122,18 @@ void writeSource(const std::filesystem::path& path, const Picture& icon) {
 
 }  // namespace
 
+// The sizes are the hicolor theme's that the build installs; each must
+// divide the square evenly.
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: make_icons ICON_FOLDER SOURCE_FILE\n", stderr);
+  if (argc < 4) {
+    std::fputs("usage: make_icons ICON_FOLDER SOURCE_FILE SIZE...\n", stderr);
     return 2;
   }
   try {
     const Picture square = titleSquare();
-    for (const int side : kSizes) {
+    for (int k = 3; k < argc; ++k) {
+      const int side = std::atoi(argv[k]);
+      if (side <= 0 || kSide % side != 0) throw std::runtime_error(std::string("no icon of size ") + argv[k]);
       const std::string size = std::to_string(side) + "x" + std::to_string(side);
       writePng(std::filesystem::path(argv[1]) / size / "apps" / "kelvora.png", shrunk(square, side));
     }

@@ -40,7 +40,7 @@ add_library(kelvora_web_platform STATIC ${web_sources})
 target_link_libraries(kelvora_web_platform PUBLIC kelvora_render kelvora_console)
 kelvora_check_includes(kelvora_web_platform console render web)
 
-add_executable(kelvora_web ${kelvora_src}/app/web/main.cpp)
+add_executable(kelvora_web ${kelvora_src}/app/web/main.cpp ${kelvora_src}/app/chosen_program.cpp)
 set_target_properties(kelvora_web PROPERTIES OUTPUT_NAME kelvora SUFFIX .html)
 target_link_libraries(kelvora_web PRIVATE kelvora_raceflow kelvora_report kelvora_racelog kelvora_web_platform)
 kelvora_check_includes(kelvora_web app cmdline console raceflow racelog render report web)

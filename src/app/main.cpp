@@ -11,6 +11,7 @@
 #include "app/run.h"
 #include "batch/predict_command.h"
 #include "cmdline/option_reader.h"
+#include "cmdline/output.h"
 #include "racelog/start_checks.h"
 #include "report/commands.h"
 
@@ -32,11 +33,13 @@ int runOnFrontEnd(int argc, const char* const* argv, const std::string* resultsL
   if (parsed.options.help) {
     std::fputs(app::kUsage, stdout);
     std::fputs(report::kSubcommandUsage, stdout);
-    return app::standardOutputWritten() ? cmdline::kExitDone : cmdline::kExitFailed;
+    return cmdline::outputWritten(stdout, stderr, "", "to standard output") ? cmdline::kExitDone
+                                                                             : cmdline::kExitFailed;
   }
   if (parsed.options.version) {
     std::puts("kelvora " KELVORA_VERSION);
-    return cmdline::kExitDone;
+    return cmdline::outputWritten(stdout, stderr, "", "to standard output") ? cmdline::kExitDone
+                                                                             : cmdline::kExitFailed;
   }
   if (!canWriteTheLog()) return cmdline::kExitUsage;
   app::Options options = parsed.options;

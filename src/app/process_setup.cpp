@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace kelvora::app {
 
@@ -16,12 +14,6 @@ void holdStandardDescriptors() {
     const int standIn = ::open("/dev/null", O_RDONLY);
     if (standIn >= 0 && standIn != fd) ::close(standIn);
   }
-}
-
-bool standardOutputWritten() {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  std::fprintf(stderr, "kelvora: cannot write to standard output: %s\n", std::strerror(errno));
-  return false;
 }
 
 }  // namespace kelvora::app

@@ -1,4 +1,4 @@
-// What the process sets up before any mode runs, and how it ends its output.
+// What the process sets up before any mode runs.
 #pragma once
 
 namespace kelvora::app {
@@ -9,9 +9,5 @@ namespace kelvora::app {
 // reading: input reads as empty, and every write to output or error fails,
 // as a write to a closed descriptor does.
 void holdStandardDescriptors();
-
-// Everything written to standard output arrived; otherwise false, with the
-// reason in one line on stderr.
-bool standardOutputWritten();
 
 }  // namespace kelvora::app

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/chosen_program.h"
 #include "console/console.h"
 #include "headless/headless_platform.h"
 #include "picture/screen_picturer.h"
-#include "raceflow/program.h"
 #include "render/palette.h"
-#include "report/results_screen.h"
 #include "sdlmodule/sdl_module.h"
 #include "terminal/terminal_platform.h"
 #include "window/window_platform.h"
@@ -70,20 +69,6 @@ struct Afterwards {
   std::vector<std::string> messages;  // lines for stderr
 };
 
-// The races, or the results screen over the log.
-int runChosenProgram(console::Console& con, const Options& o, Afterwards& afterwards) {
-  if (!o.results) {
-    // What a fatal stop has to say on standard error.
-    std::string failure;
-    const int status = raceflow::runProgram(con, &failure);
-    if (!failure.empty()) afterwards.messages.push_back(failure);
-    return status;
-  }
-  const int shown = report::runResultsScreen(con, o.resultsLog, afterwards.messages);
-  con.finish();
-  return shown == 0 ? cmdline::kExitDone : cmdline::kExitFailed;
-}
-
 // The program on the platform; the platform hears how the run ended, also
 // when it ends by an exception.
 int runProgramOn(console::Platform& platform, const Options& options, const LastScreenPicture* picture,
@@ -91,7 +76,7 @@ int runProgramOn(console::Platform& platform, const Options& options, const Last
   console::Console con(platform);
   int status = cmdline::kExitFailed;
   try {
-    status = runChosenProgram(con, options, afterwards);
+    status = runChosenProgram(con, {options.results, options.resultsLog}, afterwards.messages);
   } catch (...) {
     if (picture != nullptr) picture->save(con.screen());
     platform.runEnded(con.screen(), false);

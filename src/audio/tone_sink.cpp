@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "console/platform.h"
 #include "sdlmodule/sdl_module.h"
 
 namespace kelvora::audio {
@@ -39,6 +40,13 @@ std::unique_ptr<ToneSink> openToneSink(SoundMode mode, std::string& error) {
     return nullptr;
   }
   return std::make_unique<SilentToneSink>();
+}
+
+std::unique_ptr<ToneSink> openFrontEndSink(SoundMode mode) {
+  std::string error;
+  std::unique_ptr<ToneSink> sink = openToneSink(mode, error);
+  if (!sink) throw console::CannotStart(console::CannotStart::Cause::Device, error);
+  return sink;
 }
 
 }  // namespace kelvora::audio

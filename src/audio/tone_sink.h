@@ -25,4 +25,8 @@ class ToneSink {
 // that is not Off.
 std::unique_ptr<ToneSink> openToneSink(SoundMode mode, std::string& error);
 
+// openToneSink for a front end: a device that does not open is a
+// console::CannotStart, which ends the run with its reason.
+std::unique_ptr<ToneSink> openFrontEndSink(SoundMode mode);
+
 }  // namespace kelvora::audio

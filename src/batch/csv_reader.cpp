@@ -10,16 +10,12 @@
 #include <system_error>
 #include <optional>
 
+#include "racelog/cp932.h"
+
 namespace kelvora::batch {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool isAscii(std::string_view bytes) {
-  unsigned char bits = 0;
-  for (const char c : bytes) bits |= static_cast<unsigned char>(c);
-  return bits < 0x80;
-}
 
 bool isBlankRow(const std::vector<std::string_view>& fields) {
   for (const std::string_view field : fields) {
@@ -67,8 +63,10 @@ void CsvReader::decideEncoding(size_t fileOffset) {
       }
       if (n == 0) break;
       const std::string_view bytes(piece.data(), static_cast<size_t>(n));
-      // ASCII leaves a validator with no sequence open as it was.
-      if (!validator.valid() || !isAscii(bytes)) validator.feed(bytes);
+      // ASCII leaves a validator with no sequence open as it was; once a
+      // piece was broken, the file is CP932 whatever follows.
+      if (!validator.valid() || !racelog::isAscii(bytes)) validator.feed(bytes);
+      if (validator.broken()) break;
       at += static_cast<size_t>(n);
     }
   }
@@ -87,17 +85,17 @@ CsvReader::Line CsvReader::nextLine(std::string_view& line) {
   pos_ += length + (lf != nullptr ? 1 : 0);
   ++lineNumber_;
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-  if (encoding_ == Encoding::Undecided && !isAscii(raw)) {
+  if (encoding_ == Encoding::Undecided && !racelog::isAscii(raw)) {
     decideEncoding(lineOffset);
     if (failed_) return Line::End;
   }
   if (lineNumber_ == 1 && raw.starts_with(kByteOrderMark)) raw.remove_prefix(kByteOrderMark.size());
-  lineDecoded_ = encoding_ == Encoding::Cp932 && !isAscii(raw);
+  lineDecoded_ = encoding_ == Encoding::Cp932 && !racelog::isAscii(raw);
   if (!lineDecoded_) {
     line = raw;
     return Line::Read;
   }
-  std::optional<std::string> utf8 = cp932ToUtf8(raw);
+  std::optional<std::string> utf8 = racelog::fromCp932(raw);
   if (!utf8) return Line::NotText;
   decoded_ = std::move(*utf8);
   line = decoded_;

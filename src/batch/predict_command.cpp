@@ -18,6 +18,7 @@
 #include "batch/race_text.h"
 #include "cmdline/exit_status.h"
 #include "cmdline/option_reader.h"
+#include "cmdline/output.h"
 #include "console/console.h"
 #include "console/shown_text.h"
 #include "racelog/log_failure.h"
@@ -204,9 +205,8 @@ int fail(const std::string& message) {
 }
 
 // Everything written to standard output arrived.
-bool outputWritten() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
-int outputFailed() { return fail(std::string("cannot write to standard output: ") + std::strerror(errno)); }
+bool outputWritten() { return cmdline::outputWritten(stdout, stderr, "", "to standard output"); }
 
 }  // namespace
 
@@ -217,7 +217,7 @@ int runPredictCommand(int argc, const char* const* argv) {
   PredictOptions& options = *parsed;
   if (options.help) {
     std::fputs(kPredictUsage, stdout);
-    return outputWritten() ? cmdline::kExitDone : outputFailed();
+    return outputWritten() ? cmdline::kExitDone : cmdline::kExitFailed;
   }
   if (options.today.empty()) options.today = console::formatDate(console::localDate());
 
@@ -263,7 +263,7 @@ int runPredictCommand(int argc, const char* const* argv) {
     const std::string report = run.report();
     std::fwrite(report.data(), 1, report.size(), stdout);
   }
-  if (!outputWritten()) return outputFailed();
+  if (!outputWritten()) return cmdline::kExitFailed;
   if (run.writtenRaces() > 0) {
     std::fprintf(stderr, "kelvora: %d %s written to %s\n", run.writtenRaces(),
                  run.writtenRaces() == 1 ? "race" : "races",

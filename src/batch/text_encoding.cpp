@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console/cp932.h"
 #include "console/utf8.h"
 
 namespace kelvora::batch {
@@ -45,14 +44,6 @@ void Utf8Validator::feed(std::string_view bytes) {
     }
     at += piece.length;
   }
-}
-
-std::optional<std::string> cp932ToUtf8(std::string_view bytes) {
-  // Plain ASCII reads the same in both encodings.
-  bool ascii = true;
-  for (const char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return std::string(bytes);
-  return console::decodeCp932(bytes);
 }
 
 }  // namespace kelvora::batch

@@ -19,6 +19,8 @@ class Utf8Validator {
   void feed(std::string_view bytes);
   // True when every piece so far was valid and no sequence is left open.
   bool valid() const { return valid_ && heldLength_ == 0; }
+  // True once a piece was not UTF-8: no later piece can mend it.
+  bool broken() const { return !valid_; }
 
  private:
   bool valid_ = true;
@@ -26,8 +28,5 @@ class Utf8Validator {
   std::array<char, 4> held_{};
   size_t heldLength_ = 0;
 };
-
-// The CP932 bytes as UTF-8; nothing when a byte sequence has no character.
-std::optional<std::string> cp932ToUtf8(std::string_view bytes);
 
 }  // namespace kelvora::batch

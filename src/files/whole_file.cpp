@@ -10,6 +10,7 @@
 #include <random>
 
 #include "console/shown_text.h"
+#include "files/write_all.h"
 
 namespace kelvora::files {
 namespace {
@@ -52,20 +53,6 @@ int createBeside(const fs::path& target, std::string& name) {
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace

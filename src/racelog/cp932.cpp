@@ -13,13 +13,6 @@ std::string toCp932(std::string_view utf8) {
   return std::move(*bytes);
 }
 
-// CP932 keeps no state, so the single-byte characters before the first
-// other byte are valid whatever follows them.
-bool isCp932(std::string_view bytes) {
-  const size_t single = singleBytePrefix(bytes);
-  return single == bytes.size() || console::decodeCp932(bytes.substr(single)).has_value();
-}
-
 bool Cp932Check::operator()(std::string_view bytes) {
   for (size_t i = singleBytePrefix(bytes); i < bytes.size();) {
     const auto b = static_cast<unsigned char>(bytes[i]);

@@ -13,8 +13,6 @@ namespace kelvora::racelog {
 // program error (std::logic_error).
 std::string toCp932(std::string_view utf8);
 
-// Whether the bytes are CP932 text, as decoding them would find.
-bool isCp932(std::string_view bytes);
 // The UTF-8 of CP932 bytes; nullopt when they are not CP932.
 std::optional<std::string> fromCp932(std::string_view bytes);
 
@@ -44,7 +42,9 @@ constexpr bool isAscii(std::string_view bytes) {
   return true;
 }
 
-// Tells whether bytes are CP932 text, as isCp932 does. The converter is
+// Tells whether bytes are CP932 text, as decoding them would find. CP932
+// keeps no state, so the single-byte characters before the first other byte
+// are valid whatever follows them. The converter is
 // asked about each two-byte character once; the ones it took are
 // remembered by this checker.
 class Cp932Check {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "files/write_all.h"
 #include "racelog/log_failure.h"
 #include "racelog/log_lock.h"
 
@@ -159,14 +160,7 @@ void LogFile::appendLocked(std::string_view cp932) {
 // a file-size limit) is followed by another, for the rest, which then tells
 // why it failed; the lock keeps every other writer out meanwhile.
 void LogFile::writeRecord(int fd, off_t start, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(errno, fd, start);
-    if (n == 0) fail(ENOSPC, fd, start);
-    done += static_cast<size_t>(n);
-  }
+  if (!files::writeAll(fd, bytes)) fail(errno, fd, start);
 }
 
 }  // namespace kelvora::racelog

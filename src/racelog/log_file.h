@@ -64,7 +64,6 @@ class LogFile {
   void appendRecords(std::string_view cp932);
 
   bool isOpen() const { return fd_ >= 0; }
-  bool inRecord() const { return inRecord_; }
 
  private:
   void openFile();

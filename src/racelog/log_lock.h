@@ -39,7 +39,6 @@ class LockedLog {
   LockedLog& operator=(const LockedLog&) = delete;
 
   int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
   // The locked file's status, taken once the lock was held.
   const struct stat& status() const { return status_; }
   // Lets the lock go and closes the file.

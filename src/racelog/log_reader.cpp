@@ -16,12 +16,6 @@ std::string_view trimBlanks(std::string_view s) {
   return s;
 }
 
-// The labels are three full-width characters, six bytes: compared as such.
-bool sameLabel(std::string_view text, std::string_view label) {
-  if (text.size() != label.size()) return false;
-  return label.size() == 6 ? std::memcmp(text.data(), label.data(), 6) == 0 : text == label;
-}
-
 bool isDateText(std::string_view s) {
   if (s.size() < 10) return false;
   for (size_t k = 0; k < 10; ++k) {
@@ -301,7 +295,7 @@ int LogReader::stepOf() const {
   const auto& labels = labels_.labels;
   for (int s = kNumbers; s < kSteps; ++s) {
     const std::string& known = labels[static_cast<size_t>(s - kNumbers)];
-    if (label[1] == known[1] && label[0] == known[0] && sameLabel(label, known)) return s;
+    if (label[1] == known[1] && label[0] == known[0] && label == known) return s;
   }
   return -1;
 }

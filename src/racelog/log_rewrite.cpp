@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "console/shown_text.h"
+#include "files/write_all.h"
 #include "racelog/cp932.h"
 #include "racelog/log_lock.h"
 
@@ -29,21 +30,6 @@ using Cause = RewriteFailure::Cause;
 }
 
 constexpr const char* kChanged = "the log changed while the result was being saved; nothing was changed";
-
-bool writeAll(int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // The temporary file's name beside the log: "." + the log's name + "." and
 // the six letters or digits mkstemp puts in for the X's.
@@ -215,7 +201,7 @@ void copyBytes(int log, size_t start, size_t end, const TempFile& temp, const st
       n = ::pread(log, buffer.data(), std::min(left, buffer.size()), offset);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) failUnchanged(Cause::CannotRead, "cannot read " + shown, errno);
-      if (n > 0 && !writeAll(temp.fd(), std::string_view(buffer.data(), static_cast<size_t>(n)))) {
+      if (n > 0 && !files::writeAll(temp.fd(), std::string_view(buffer.data(), static_cast<size_t>(n)))) {
         failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
       }
       offset += n;
@@ -263,7 +249,7 @@ void rewriteLog(const std::string& path, const std::function<std::optional<Splic
   if (::fchmod(temp.fd(), read.st_mode & 07777) != 0) failUnchanged(Cause::CannotWrite, "cannot set up " + tempShown, errno);
   keepOwner(temp, read, shown);
   copyBytes(lock->fd(), 0, splice->from, temp, shown, tempShown);
-  if (!writeAll(temp.fd(), splice->bytes)) failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
+  if (!files::writeAll(temp.fd(), splice->bytes)) failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
   copyBytes(lock->fd(), splice->to, size, temp, shown, tempShown);
   if (::fsync(temp.fd()) != 0) failUnchanged(Cause::CannotWrite, "cannot flush the new log " + tempShown, errno);
   if (temp.close() != 0) failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);

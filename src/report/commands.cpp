@@ -14,6 +14,7 @@
 
 #include "cmdline/exit_status.h"
 #include "cmdline/option_reader.h"
+#include "cmdline/output.h"
 
 #include "console/shown_text.h"
 #include "racelog/log_rewrite.h"
@@ -133,13 +134,6 @@ std::unique_ptr<racelog::LogSnapshot> openLog(const std::string& path) {
 
 namespace {
 
-// Everything written to out reaches it, or the reason is on err.
-bool flushed(std::FILE* out, std::FILE* err, const char* command, const char* what) {
-  if (std::fflush(out) == 0 && !std::ferror(out)) return true;
-  std::fprintf(err, "kelvora: %s: cannot write %s: %s\n", command, what, std::strerror(errno));
-  return false;
-}
-
 extern "C" void endRun(int signal) { ::_exit(cmdline::kExitSignalBase + signal); }
 
 // While results --set runs, INT, TERM, HUP and QUIT end it at once with
@@ -187,7 +181,7 @@ int runReport(const CommandLine& command, std::FILE* out, std::FILE* err) {
                  std::strerror(failure.code().value()));
     return cmdline::kExitFailed;
   }
-  if (!flushed(out, err, "report", "the report")) return cmdline::kExitFailed;
+  if (!cmdline::outputWritten(out, err, "report", "the report")) return cmdline::kExitFailed;
   if (counts.unreadable > 0 || counts.strayLines > 0) {
     std::fprintf(err, "kelvora: report: %d unreadable record(s), %d line(s) outside any record in %s\n",
                  counts.unreadable, counts.strayLines, console::shownPath(command.logPath).c_str());
@@ -206,7 +200,7 @@ int runSetResult(const CommandLine& command, std::FILE* out, std::FILE* err) {
                  static_cast<long long>(command.outcome.payout), s.hits, s.tickets,
                  static_cast<long long>(s.balance()),
                  saved.previous == racelog::ResultState::Empty ? "" : " (replaced the earlier result)");
-    return flushed(out, err, "results", "what was saved (the result is saved)") ? cmdline::kExitDone : cmdline::kExitFailed;
+    return cmdline::outputWritten(out, err, "results", "what was saved (the result is saved)") ? cmdline::kExitDone : cmdline::kExitFailed;
   } catch (const racelog::RewriteFailure& failure) {
     std::fprintf(err, "kelvora: results: %s\n", failure.what());
     return cmdline::kExitFailed;
@@ -221,7 +215,7 @@ std::optional<int> runSubcommand(int argc, const char* const* argv,
   if (!line->error.empty()) return cmdline::usageError(name, line->error);
   if (line->help) {
     std::fputs(kSubcommandUsage + 1, stdout);
-    return flushed(stdout, stderr, name, "the help") ? cmdline::kExitDone : cmdline::kExitFailed;
+    return cmdline::outputWritten(stdout, stderr, name, "the help") ? cmdline::kExitDone : cmdline::kExitFailed;
   }
   if (line->command == CommandLine::Command::Report) return runReport(*line, stdout, stderr);
   if (line->set) return runSetResult(*line, stdout, stderr);

@@ -653,7 +653,6 @@ ReportCounts writeReport(LogReader& log, ReportOutput& out) {
 ReportCounts writeCsv(LogReader& log, ReportOutput& out) {
   ReportCounts counts;
   LogTexts texts;
-  std::string field;
   std::string& text = out.text();
   text += "record,date,race,class,rate,pairs,first,second,hit,payout,tickets,hits,stake,return,balance,status\r\n";
   using Item = LogReader::Item;

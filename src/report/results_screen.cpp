@@ -44,9 +44,6 @@ std::string pairsOrNone(const LogRecord& record) {
   return record.pairs.empty() ? "(予想なし)" : pairsText(record);
 }
 
-// The log's texts as the screen shows them.
-std::string shown(std::string_view bytes) { return shownLogText(bytes); }
-
 std::string outcomeText(const RaceOutcome& o) {
   return std::to_string(o.first) + "-" + std::to_string(o.second) + "  配当 " + std::to_string(o.payout) + "円";
 }
@@ -103,8 +100,8 @@ void drawPage(console::Console& con, LogReader& log, const std::vector<LogReader
     const LogRecord& r = log.record();
     con.moveCursor(4 + static_cast<int>(k - first), 1);
     con.printText(rightAligned(std::to_string(r.number), 5) + "  " + padded(std::string(r.date), 10) + "  " +
-                      rightAligned(figureText(r.raceNumber), 4) + "R   " + padded(shown(r.className), 6) +
-                      "  " + padded(pairsOrNone(r), 23) + rightAligned(shown(r.rate), 4),
+                      rightAligned(figureText(r.raceNumber), 4) + "R   " + padded(shownLogText(r.className), 6) +
+                      "  " + padded(pairsOrNone(r), 23) + rightAligned(shownLogText(r.rate), 4),
                   LineEnd::End);
   }
   if (open.empty()) {
@@ -140,11 +137,11 @@ void drawRecordPanel(console::Console& con, const LogRecord& record) {
   racebase::drawEntryFrame(con);
   con.setColour(0);
   con.moveCursor(6, 20);
-  con.printText("記録 " + std::to_string(record.number) + "  " + shown(record.title), LineEnd::End);
+  con.printText("記録 " + std::to_string(record.number) + "  " + shownLogText(record.title), LineEnd::End);
   con.moveCursor(7, 20);
   con.printText("買い目 " + pairsOrNone(record), LineEnd::End);
   con.moveCursor(8, 20);
-  con.printText("連対率 " + shown(record.rate), LineEnd::End);
+  con.printText("連対率 " + shownLogText(record.rate), LineEnd::End);
 }
 
 RaceOutcome enterOutcome(console::Console& con, const LogRecord& record) {
@@ -169,7 +166,7 @@ bool confirmOutcome(console::Console& con, const LogRecord& record, const RaceOu
   for (const racelog::BetPairText& pair : record.pairs) {
     if (!racelog::hits(pair, outcome)) continue;
     if (!marks.empty()) marks.push_back(' ');
-    marks.append(console::toHalfWidth(shown(pair.text)));
+    marks.append(console::toHalfWidth(shownLogText(pair.text)));
   }
   con.moveCursor(11, 20);
   con.printText(s.tickets == 0 ? "買い目なし" : s.hits > 0 ? "的中 " + marks : "外れ", LineEnd::End);

@@ -19,18 +19,11 @@ std::optional<console::Date> checkedDate(const TerminalOptions& options) {
   return options.date;
 }
 
-std::unique_ptr<audio::ToneSink> openSink(audio::SoundMode mode) {
-  std::string error;
-  std::unique_ptr<audio::ToneSink> sink = audio::openToneSink(mode, error);
-  if (!sink) throw console::CannotStart(console::CannotStart::Cause::Device, error);
-  return sink;
-}
-
 }  // namespace
 
 TerminalPlatform::TerminalPlatform(const TerminalOptions& options)
     : date_(checkedDate(options)),
-      sink_(openSink(options.sound)),
+      sink_(audio::openFrontEndSink(options.sound)),
       sinkCloser_(*sink_),
       painter_(session_.caps(), session_.widths()),
       size_(session_.size()) {}

@@ -42,13 +42,6 @@ std::unique_ptr<WindowDevice> openDevice(WindowSettings settings) {
   return std::unique_ptr<WindowDevice>(device);
 }
 
-std::unique_ptr<audio::ToneSink> openSink(audio::SoundMode mode) {
-  std::string error;
-  std::unique_ptr<audio::ToneSink> sink = audio::openToneSink(mode, error);
-  if (!sink) throw CannotStart(CannotStart::Cause::Device, error);
-  return sink;
-}
-
 timespec asTimespec(Nanos span) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
   return {static_cast<time_t>(seconds.count()), static_cast<long>((span - seconds).count())};
@@ -75,14 +68,11 @@ WindowPlatform::~WindowPlatform() {
   if (sink_) sink_->close();
 }
 
-// A present with a key already typed is put off, as in the terminal: that
-// key changes the screen before anyone could see it. It is shown before
-// any wait.
+// Every present is shown at once, as in the terminal.
 void WindowPlatform::present(const console::Screen& model) {
   if (closed_) return;
   lastModel_ = &model;
-  putOff_ = !keys_.empty();
-  if (!putOff_) show(model);
+  show(model);
 }
 
 // After the first screen shown, the sound; a device asked for that does not
@@ -90,7 +80,7 @@ void WindowPlatform::present(const console::Screen& model) {
 void WindowPlatform::show(const console::Screen& model) {
   device_->present(model, now());
   if (sink_) return;
-  sink_ = openSink(sound_);
+  sink_ = audio::openFrontEndSink(sound_);
   // Over any handlers the sound's libraries put in while they started.
   signals_.reinstall();
 }
@@ -162,12 +152,6 @@ void WindowPlatform::takeEvents() {
 // The signals are let in only for the wait itself, so one that comes after
 // the look at the flags still ends it.
 void WindowPlatform::waitUntil(Nanos deadline) {
-  if (putOff_) {
-    putOff_ = false;
-    show(*lastModel_);
-    // Drawing reads what the display sent meanwhile.
-    return;
-  }
   const Nanos until = std::min(deadline, device_->dueAt());
   const int fd = device_->eventFd();
   const realtime::SignalsBlocked blocked;

@@ -70,7 +70,6 @@ class WindowPlatform final : public console::Platform {
   std::optional<console::Date> date_;
   std::deque<console::Key> keys_;
   const console::Screen* lastModel_ = nullptr;
-  bool putOff_ = false;  // lastModel_ is still to be shown
   bool closed_ = false;
   bool held_ = false;
 };

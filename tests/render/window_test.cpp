@@ -140,8 +140,8 @@ TEST_F(OffscreenWindow, WholeRaceFromSdlEventsLogsAsHeadlessAndShowsTheRenderers
   {
     const std::unique_ptr<window::WindowPlatform> platform = openPlatform(console::Date{1996, 3, 10});
     typeAsSdlEvents(keys);
-    // Keys typed ahead put the platform's presents off: the window is shown
-    // the question's screen here to be looked at.
+    // The window shows every present; the screen is looked at as each one
+    // is made.
     Watcher watcher(*platform, [&](const console::Screen& model) {
       device_->present(model, platform->now());
       expectShows(model);

@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/utf8.h"
+#include "headless_runner.h"
 #include "race_script.h"
 #include "vterm_session.h"
 
@@ -32,21 +29,6 @@ constexpr std::chrono::milliseconds kFirstScreenWithin{500};
 #endif
 
 const std::string kKeyPrompt = "Ｈｉｔ　Ａｎｙ　Ｋｅｙ";
-
-std::string fileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The log the headless mode writes for the same keys.
-std::string headlessLog(const std::string& keys) {
-  const TempDir folder;
-  std::ofstream(folder.path() / "keys") << keys;
-  const std::string command = "cd " + folder.path().string() + " && " + KELVORA_BINARY +
-                              " --headless --date 1996-03-10 <keys >/dev/null 2>&1";
-  std::system(command.c_str());
-  return fileBytes(folder.path() / "KELVORA4.DAT");
-}
 
 // Seven runners: the first with a race of figures, the rest rested.
 RaceScript sevenRunners() {
@@ -100,9 +82,9 @@ TEST(TerminalBurst, APastedRaceShowsEveryScreenInTurnAsTheTonesPlay) {
   EXPECT_LT(*firstShown - burst, kFirstScreenWithin);
   EXPECT_EQ(seen, screens.size()) << "the last screen seen in turn: "
                                   << (seen == 0 ? "none" : screens[seen - 1]);
-  const std::string whole = headlessLog(keys);
+  const std::string whole = runHeadless(keys).log;
   ASSERT_FALSE(whole.empty());
-  EXPECT_EQ(fileBytes(s.dir() / "KELVORA4.DAT"), whole);
+  EXPECT_EQ(readFile(s.dir() / "KELVORA4.DAT"), whole);
 }
 
 }  // namespace

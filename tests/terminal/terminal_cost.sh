@@ -15,60 +15,7 @@ dir=$(mktemp -d)
 trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
 
 # exampleRace of the tests: ten runners, their past races, favourites; Y.
-keys="11
-2""10
-2""18
-18
-1
-2""18
-15
-15
-6""3""18
-6
-6
-6""6""2""18
-18
-9
-6""6""2""18
-3
-3
-6""6""2""18
-18
-1
-2""6
-6
-6
-6""2""18
-1
-1
-2""18
-12
-12
-6""2""6
-6
-6
-2""6
-6
-6
-2""6
-4
-4
-2""18
-18
-3
-2""6
-6
-6
-6""2""18
-5
-5
-6""6""2""18
-16
-16
-6""6""2
-6
-4
-Y"
+keys=$(grep -v '^#' "$(dirname "$0")/example_race.keys" | tr -d ' ')
 nkeys=$(printf '%s' "$keys" | wc -m)
 
 shown() { tmux -L "$sock" capture-pane -p -t k | grep -q "$1"; }

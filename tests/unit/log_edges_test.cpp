@@ -270,7 +270,8 @@ TEST(FilesAskedFor, ReplaceARegularFileAndKeepALink) {
 TEST(StandardOutput, ThatCannotBeWrittenIsAFailure) {
   const std::string csv = fileBytes(fs::path(KELVORA_SOURCE_DIR) / "docs/sample-races.csv");
   const std::vector<std::vector<std::string>> commands = {
-      {"--help"}, {"predict", "--help"}, {"report"}, {"predict", "races.csv", "--no-log"},
+      {"--help"}, {"--version"}, {"predict", "--help"}, {"report", "--help"}, {"report"},
+      {"predict", "races.csv", "--no-log"},
       {"results", "--set", "1", "6", "2", "1230"}};
   for (const char* way : {"full", "closed"}) {
     for (const std::vector<std::string>& args : commands) {

@@ -13,15 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
+#include "app/chosen_program.h"
+#include "cmdline/exit_status.h"
 #include "console/console.h"
-#include "raceflow/program.h"
 #include "racelog/log_file.h"
 #include "render/font.h"
 #include "render/palette.h"
 #include "report/commands.h"
 #include "report/report.h"
-#include "report/results_screen.h"
 #include "web/page.h"
 #include "web/web_platform.h"
 
@@ -37,22 +36,15 @@ std::optional<console::Date> fixedDate() {
   return console::Date{date / 10000, date / 100 % 100, date % 100};
 }
 
-int runChosen(console::Console& con, web::page::Run run) {
-  if (run == web::page::Run::Races) return raceflow::runProgram(con);
-  std::vector<std::string> afterwards;
-  const int shown = report::runResultsScreen(con, racelog::kLogFileName, afterwards);
-  con.finish();
-  for (const std::string& line : afterwards) std::fprintf(stderr, "kelvora: %s\n", line.c_str());
-  return shown == 0 ? cmdline::kExitDone : cmdline::kExitFailed;
-}
-
 // One run on the page, with the exit status the program would end with.
 int runOnce(const render::Font& font, web::page::Run run) {
   web::WebPlatform platform(font, fixedDate());
   console::Console con(platform);
   try {
-    const int status = runChosen(con, run);
+    std::vector<std::string> afterwards;
+    const int status = app::runChosenProgram(con, {run == web::page::Run::Results, racelog::kLogFileName}, afterwards);
     platform.runEnded(con.screen(), true);
+    for (const std::string& line : afterwards) std::fprintf(stderr, "kelvora: %s\n", line.c_str());
     return status;
   } catch (const console::Interrupted& interrupted) {
     platform.runEnded(con.screen(), false);

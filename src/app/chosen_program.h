@@ -1,0 +1,22 @@
+// The program a run is for, on a console that is ready: the races, or the
+// results screen over a log. Shared by every front end's assembly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace kelvora::app {
+
+// Nothing for the races; the log's path for the results screen.
+struct ChosenProgram {
+  bool results = false;
+  std::string logPath;
+};
+
+// The exit status (cmdline/exit_status.h). What a failure has to say on
+// standard error, once the screen is given back, goes to afterwards.
+int runChosenProgram(console::Console& con, const ChosenProgram& chosen, std::vector<std::string>& afterwards);
+
+}  // namespace kelvora::app
