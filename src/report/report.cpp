@@ -591,10 +591,13 @@ ReportCounts writeReport(LogReader& log, ReportOutput& out) {
   // The totals, the widths of the columns and the rows.
   KeptRows kept;
   std::optional<LogReader::Place> notKept;  // the first record whose row is not kept
+  // Where the notes and the lines outside the records begin to be read again.
+  std::optional<LogReader::Place> firstNote, firstStray;
   for (LogReader::Place at = log.place();; at = log.place()) {
     const Item item = log.next();
     if (item == Item::End) break;
     if (item == Item::StrayLine) {
+      if (!firstStray) firstStray = at;
       ++summary.strayLines;
       continue;
     }
@@ -602,7 +605,9 @@ ReportCounts writeReport(LogReader& log, ReportOutput& out) {
     const std::optional<Settlement> s = settlementOf(r);
     const LogText className = r.readable ? texts.of(r.className) : LogText{};
     const LogText rateText = r.readable ? texts.of(r.rate) : LogText{};
+    const int notesBefore = summary.notes;
     summary.add(r, s, className.utf8, rateText.utf8);
+    if (!firstNote && summary.notes > notesBefore) firstNote = at;
     const std::span<const Cell> cells = row.cells(r, s, className, rateText);
     measureRecordRow(rows, cells);
     if (!notKept && !kept.keep(cells)) notKept = at;
@@ -628,16 +633,16 @@ ReportCounts writeReport(LogReader& log, ReportOutput& out) {
 
   // The notes on records, then the lines outside them.
   if (summary.notes > 0 || summary.strayLines > 0) out.text() += '\n';
-  if (summary.notes > 0) {
-    log.rewind();
+  if (firstNote) {
+    log.seek(*firstNote);
     for (Item item = log.next(); item != Item::End; item = log.next()) {
       if (item != Item::Record) continue;
       appendNote(log.record(), settlementOf(log.record()), out.text());
       out.pass();
     }
   }
-  if (summary.strayLines > 0) {
-    log.rewind();
+  if (firstStray) {
+    log.seek(*firstStray);
     for (Item item = log.next(); item != Item::End; item = log.next()) {
       if (item != Item::StrayLine) continue;
       const racelog::StrayLine& stray = log.strayLine();
