@@ -16,6 +16,7 @@
 #include "console/text_width.h"
 #include "racebase/labels.h"
 #include "racelog/cp932.h"
+#include "totals/log_totals.h"
 
 namespace kelvora::report {
 namespace {
@@ -24,6 +25,12 @@ using racelog::LogReader;
 using racelog::LogRecord;
 using racelog::ResultState;
 using racelog::Settlement;
+using totals::balanceDiffers;
+using totals::Group;
+using totals::percentText;
+using totals::RateRow;
+using totals::settlementOf;
+using totals::Totals;
 
 void appendNumber(std::string& out, long long value) {
   char digits[24];
@@ -192,87 +199,17 @@ class LogTexts {
   Forms last_;
 };
 
-struct Totals {
-  int records = 0;
-  int withResult = 0;
-  int tickets = 0;
-  int hits = 0;
-  int nonTickets = 0;
-  Yen stake = 0;
-  Yen returned = 0;
-  Yen balance() const { return returned - stake; }
-
-  void add(const std::optional<Settlement>& settlement) {
-    ++records;
-    if (!settlement) return;
-    ++withResult;
-    tickets += settlement->tickets;
-    hits += settlement->hits;
-    nonTickets += settlement->nonTickets;
-    stake += settlement->stake;
-    returned += settlement->returned;
-  }
-};
-
-// One rate text, such as "63%": how many races carried it, how many of them
-// have a result, and in how many of those one of the pairs came in.
-struct RateRow {
-  std::string rate;
-  std::optional<int> promised;
-  int races = 0;
-  int withResult = 0;
-  int hitRaces = 0;
-};
-
-
-template <typename Value>
-Value& entry(TextMap<Value>& map, std::string_view key) {
-  auto found = map.find(key);
-  if (found == map.end()) found = map.emplace(std::string(key), Value{}).first;
-  return found->second;
-}
-
-std::optional<Settlement> settlementOf(const LogRecord& record) {
-  if (!record.readable || !record.outcome) return std::nullopt;
-  return racelog::settle(record.pairs, *record.outcome);
-}
-
-bool balanceDiffers(const LogRecord& record, const std::optional<Settlement>& s) {
-  return s && record.writtenBalance && *record.writtenBalance != s->balance();
-}
-
-// The totals over all records, by rate, by month and by class.
+// The totals, and what the report adds to them: the notes below its rows
+// and the lines outside every record.
 struct Summary {
-  Totals totals;
-  int unreadable = 0;
+  totals::LogTotals totals;
   int strayLines = 0;
   int notes = 0;  // records with a note below the rows
-  TextMap<RateRow> rates;
-  TextMap<Totals> months;
-  TextMap<Totals> classes;
 
-  // className and rateText: the record's, in UTF-8.
   void add(const LogRecord& record, const std::optional<Settlement>& s, std::string_view className,
            std::string_view rateText) {
-    if (!record.readable) {
-      ++unreadable;
-      ++notes;
-      return;
-    }
-    if (balanceDiffers(record, s)) ++notes;
-    totals.add(s);
-    entry(months, record.date.substr(0, 7)).add(s);
-    entry(classes, className).add(s);
-    RateRow& rate = entry(rates, rateText);
-    if (rate.races == 0) {
-      rate.rate = rateText;
-      rate.promised = promisedRate(rateText);
-    }
-    ++rate.races;
-    if (s) {
-      ++rate.withResult;
-      if (s->hits > 0) ++rate.hitRaces;
-    }
+    if (!record.readable || balanceDiffers(record, s)) ++notes;
+    totals.add(record, s, className, rateText);
   }
 };
 
@@ -418,11 +355,6 @@ void appendNote(const LogRecord& r, const std::optional<Settlement>& s, std::str
   }
 }
 
-struct Group {
-  std::string name;
-  Totals totals;
-};
-
 // The stake is left out: it is 100 yen a ticket, and the row fits 80
 // columns with the widest figures of a thousand records.
 void addTotalsTable(std::string& out, std::string_view heading, const std::vector<Group>& groups) {
@@ -438,11 +370,12 @@ void addTotalsTable(std::string& out, std::string_view heading, const std::vecto
 }
 
 void appendTotals(const Summary& summary, std::string& out) {
-  const Totals& t = summary.totals;
+  const Totals& t = summary.totals.all();
+  const int unreadable = summary.totals.unreadable();
   out += "\n合計\n";
   SmallTable table({false, true});
-  table.add({"記録数", std::to_string(t.records + summary.unreadable)});
-  if (summary.unreadable > 0) table.add({"読めない記録", std::to_string(summary.unreadable)});
+  table.add({"記録数", std::to_string(t.records + unreadable)});
+  if (unreadable > 0) table.add({"読めない記録", std::to_string(unreadable)});
   table.add({"結果あり", std::to_string(t.withResult)});
   table.add({"購入点数", std::to_string(t.tickets)});
   if (t.nonTickets > 0) table.add({"買えない買い目", std::to_string(t.nonTickets)});
@@ -454,42 +387,19 @@ void appendTotals(const Summary& summary, std::string& out) {
   table.add({"収支", yen(t.balance()) + "円"});
   table.appendTo(out);
 
-  // Highest promise first, "?%" last.
-  std::vector<RateRow> rates;
-  for (const auto& [text, row] : summary.rates) rates.push_back(row);
-  std::sort(rates.begin(), rates.end(), [](const RateRow& a, const RateRow& b) {
-    if (a.promised.has_value() != b.promised.has_value()) return a.promised.has_value();
-    if (a.promised != b.promised) return a.promised > b.promised;
-    return a.rate < b.rate;
-  });
   out += "\n連対率の約束と実際\n";
   SmallTable rateTable({false, true, true, true, true});
   rateTable.add({"連対率", "レース", "結果あり", "的中レース", "実際"});
-  for (const RateRow& rate : rates) {
+  for (const RateRow& rate : summary.totals.rates()) {
     rateTable.add({rate.rate, std::to_string(rate.races), std::to_string(rate.withResult),
                    std::to_string(rate.hitRaces), rate.promised ? percentText(rate.hitRaces, rate.withResult) : "-"});
   }
   rateTable.appendTo(out);
 
-  // The classes in the order of the class table, then any others.
-  std::map<std::string, Totals, std::less<>> classes(summary.classes.begin(), summary.classes.end());
-  std::vector<Group> byClass;
-  for (std::string_view name : racebase::kLogClassNames) {
-    const auto found = classes.find(name);
-    if (name.empty() || found == classes.end()) continue;
-    byClass.push_back({found->first, found->second});
-    classes.erase(found);
-  }
-  for (auto& [name, totals] : classes) byClass.push_back({name.empty() ? "(なし)" : name, totals});
   out += "\nクラス別\n";
-  addTotalsTable(out, "クラス", byClass);
-
-  std::vector<Group> byMonth;
-  for (const auto& [month, totals] : std::map<std::string, Totals>(summary.months.begin(), summary.months.end())) {
-    byMonth.push_back({month, totals});
-  }
+  addTotalsTable(out, "クラス", summary.totals.classes());
   out += "\n月別\n";
-  addTotalsTable(out, "月", byMonth);
+  addTotalsTable(out, "月", summary.totals.months());
 }
 
 void appendCsvField(std::string& out, std::string_view text) {
@@ -549,25 +459,6 @@ std::string pairsText(const LogRecord& record) {
   std::string out;
   appendPairs(out, record);
   return out;
-}
-
-std::optional<int> promisedRate(std::string_view rate) {
-  const std::string half = racelog::isAscii(rate) ? std::string(rate) : console::toHalfWidth(rate);
-  if (half.size() < 2 || half.back() != '%') return std::nullopt;
-  int value = 0;
-  const char* last = half.data() + half.size() - 1;
-  const auto [stop, error] = std::from_chars(half.data(), last, value);
-  if (error != std::errc{} || stop != last) return std::nullopt;
-  return value;
-}
-
-std::string percentText(long long part, long long whole) {
-  if (whole == 0) return "-";
-  // Tenths of a percent, rounded half up, in whole numbers.
-  const long long tenths = (part * 2000 / whole + (part >= 0 ? 1 : -1)) / 2;
-  const long long magnitude = tenths < 0 ? -tenths : tenths;
-  return std::string(tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
-         std::to_string(magnitude % 10) + "%";
 }
 
 std::string shownLogText(std::string_view bytes) {
@@ -652,7 +543,7 @@ ReportCounts writeReport(LogReader& log, ReportOutput& out) {
     }
   }
   appendTotals(summary, out.text());
-  return {summary.unreadable, summary.strayLines};
+  return {summary.totals.unreadable(), summary.strayLines};
 }
 
 ReportCounts writeCsv(LogReader& log, ReportOutput& out) {

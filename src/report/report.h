@@ -54,10 +54,6 @@ std::string pairsText(const racelog::LogRecord& record);
 void appendPairs(std::string& out, const racelog::LogRecord& record);
 // A figure in the log's bare number form.
 std::string figureText(console::Figure value);
-// The promised rate in percent, when the rate text (UTF-8) holds one.
-std::optional<int> promisedRate(std::string_view rate);
-// A rate as a percentage with one decimal, or "-" without a denominator.
-std::string percentText(long long part, long long whole);
 // A text from the log as it is shown: decoded, or for bytes that are not
 // CP932 their ASCII with "?" for every other byte.
 std::string shownLogText(std::string_view bytes);

@@ -14,7 +14,7 @@
 #include "log_fixture.h"
 #include "racelog/log_reader.h"
 #include "racelog/race_result.h"
-#include "report/report.h"
+#include "totals/log_totals.h"
 
 namespace kelvora::racelog {
 namespace {
@@ -74,7 +74,7 @@ std::vector<Case> cases() {
          EXPECT_EQ(r.pairs[0].first, 6.0f);
          EXPECT_EQ(r.pairs[4].second, 4.0f);
          EXPECT_EQ(r.rate, "63%");
-         EXPECT_EQ(report::promisedRate(r.rate), 63);
+         EXPECT_EQ(totals::promisedRate(r.rate), 63);
          EXPECT_EQ(r.resultState, ResultState::Empty);
          EXPECT_EQ(r.firstLine, 1);
          EXPECT_EQ(r.lastLine, 8);
@@ -87,7 +87,7 @@ std::vector<Case> cases() {
          EXPECT_TRUE(c.records[0].readable) << c.records[0].problem;
          EXPECT_TRUE(c.records[0].pairs.empty());
          EXPECT_EQ(c.records[0].rate, "?%");
-         EXPECT_EQ(report::promisedRate(c.records[0].rate), std::nullopt);
+         EXPECT_EQ(totals::promisedRate(c.records[0].rate), std::nullopt);
          EXPECT_EQ(c.records[0].className, "新･未");
        }},
       {"results in the forms people type",
