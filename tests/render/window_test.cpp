@@ -19,7 +19,7 @@
 #include "raceflow/program.h"
 #include "render/palette.h"
 #include "render/renderer.h"
-#include "sdlwindow/sdl_window_device.h"
+#include "sdl/sdl_window_device.h"
 #include "temp_dir.h"
 #include "window/window_platform.h"
 
@@ -69,14 +69,13 @@ class OffscreenWindow : public ::testing::Test {
   // The window at scale 1 as the program opens it, with the device kept at
   // hand to look at its pixels.
   std::unique_ptr<window::WindowPlatform> openPlatform(std::optional<console::Date> date = std::nullopt) {
-    auto device = std::make_unique<sdlwindow::SdlWindowDevice>(
+    auto device = std::make_unique<sdl::SdlWindowDevice>(
         window::WindowSettings{1, render::ColourMode::Eight, /*allowOffscreen=*/true});
     char error[256] = "";
     EXPECT_TRUE(device->open(error, sizeof error)) << error;
     device_ = device.get();
-    std::string reason;
-    return std::make_unique<window::WindowPlatform>(std::move(device),
-                                                    audio::openToneSink(audio::SoundMode::Off, reason), date);
+    return std::make_unique<window::WindowPlatform>(std::move(device), audio::openToneSink(audio::SoundMode::Off),
+                                                    date);
   }
 
   // The window's pixels as the renderer's frame of the model would have them.
@@ -98,7 +97,7 @@ class OffscreenWindow : public ::testing::Test {
     }
   }
 
-  sdlwindow::SdlWindowDevice* device_ = nullptr;
+  sdl::SdlWindowDevice* device_ = nullptr;
   const render::Font font_;
 };
 

@@ -9,9 +9,9 @@
 
 #include "render/frame.h"
 #include "render/renderer.h"
-#include "sdlwindow/window_scale.h"
+#include "sdl/window_scale.h"
 
-namespace kelvora::sdlwindow {
+namespace kelvora::sdl {
 
 // 32-bit pixels, pitch bytes from one row to the next.
 struct Pixels {
@@ -40,4 +40,4 @@ std::vector<DotRows> changedRows(const render::Frame& shown, const render::Frame
 void drawRows(const render::Frame& frame, DotRows rows, const Placement& at, const PixelColours& colours,
               const Pixels& pixels);
 
-}  // namespace kelvora::sdlwindow
+}  // namespace kelvora::sdl

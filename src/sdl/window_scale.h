@@ -2,7 +2,7 @@
 // pixels per dot, so that every dot of the 640x400 frame is a sharp square.
 #pragma once
 
-namespace kelvora::sdlwindow {
+namespace kelvora::sdl {
 
 struct Size {
   int width = 0;
@@ -43,4 +43,4 @@ struct Placement {
 };
 Placement placeFrame(Size drawable);
 
-}  // namespace kelvora::sdlwindow
+}  // namespace kelvora::sdl

@@ -1,11 +1,11 @@
-#include "sdlwindow/window_scale.h"
+#include "sdl/window_scale.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "console/screen.h"
 
-namespace kelvora::sdlwindow {
+namespace kelvora::sdl {
 namespace {
 
 using console::Screen;
@@ -43,4 +43,4 @@ Placement placeFrame(Size drawable) {
           std::max(0, (drawable.height - Screen::kHeight * scale) / 2)};
 }
 
-}  // namespace kelvora::sdlwindow
+}  // namespace kelvora::sdl

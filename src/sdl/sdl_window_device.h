@@ -16,14 +16,14 @@
 #include "render/frame.h"
 #include "render/palette.h"
 #include "render/renderer.h"
-#include "sdlwindow/frame_pixels.h"
+#include "sdl/frame_pixels.h"
 #include "window/window_device.h"
 
 struct SDL_Window;
 struct SDL_Surface;
 union SDL_Event;
 
-namespace kelvora::sdlwindow {
+namespace kelvora::sdl {
 
 // No display to open a window on; what() names it and says what to do.
 struct NoDisplay : std::runtime_error {
@@ -76,6 +76,7 @@ class SdlWindowDevice final : public window::WindowDevice {
   void savePicture(console::Nanos now);
   void toggleFullscreen();
   void closed();
+  void lostMemory() noexcept;
 
   const window::WindowSettings settings_;
   // The font is read while SDL's video starts: each takes about as long.
@@ -103,6 +104,7 @@ class SdlWindowDevice final : public window::WindowDevice {
   render::Frame otherPhase_;
   bool frameMade_ = false;
   render::Frame shown_;
+  bool drawAll_ = false;  // what the window shows is not known to be shown_
   SDL_Surface* surface_ = nullptr;
   PixelColours colours_{};
   // For a surface of another depth than 32 bits: the pixels drawn here in
@@ -111,4 +113,4 @@ class SdlWindowDevice final : public window::WindowDevice {
   std::deque<window::WindowEvent> pending_;
 };
 
-}  // namespace kelvora::sdlwindow
+}  // namespace kelvora::sdl

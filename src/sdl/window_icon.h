@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-namespace kelvora::sdlwindow {
+namespace kelvora::sdl {
 
 inline constexpr int kIconSize = 64;
 // ARGB8888, row by row from the top.
 extern const std::uint32_t kIconPixels[kIconSize * kIconSize];
 
-}  // namespace kelvora::sdlwindow
+}  // namespace kelvora::sdl

@@ -1,9 +1,9 @@
-#include "sdlwindow/frame_pixels.h"
+#include "sdl/frame_pixels.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace kelvora::sdlwindow {
+namespace kelvora::sdl {
 
 using render::Frame;
 
@@ -53,4 +53,4 @@ void drawRows(const Frame& frame, DotRows rows, const Placement& at, const Pixel
   }
 }
 
-}  // namespace kelvora::sdlwindow
+}  // namespace kelvora::sdl

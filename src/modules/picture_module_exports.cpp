@@ -1,11 +1,8 @@
-// The C names kelvora-picture.so exports (see sdl_module.h): the font and the
-// PNG writer behind picture::ScreenPicturer. Only these are visible.
-#include <algorithm>
-#include <cstring>
-#include <memory>
-#include <string>
+// The C names kelvora-picture.so exports (sdlmodule/sdl_module.h): the font
+// and the PNG writer behind picture::ScreenPicturer. Only these are
+// visible, and nothing thrown inside gets past them.
+#include <exception>
 
-#include "picture/png_file.h"
 #include "picture/screen_picturer.h"
 #include "picture/screenshot.h"
 #include "render/font.h"
@@ -16,25 +13,22 @@
 namespace {
 
 using kelvora::render::ColourMode;
-
-void copyError(const std::string& message, char* error, std::size_t errorSize) {
-  if (error == nullptr || errorSize == 0) return;
-  const std::size_t n = std::min(message.size(), errorSize - 1);
-  std::memcpy(error, message.data(), n);
-  error[n] = '\0';
-}
+using kelvora::sdlmodule::copyReason;
 
 class FontPicturer final : public kelvora::picture::ScreenPicturer {
  public:
   explicit FontPicturer(ColourMode colours) : colours_(colours) {}
-  bool save(const std::string& path, const kelvora::console::Screen& screen, std::string& error) override {
+  bool save(const char* path, const kelvora::console::Screen& screen, char* error,
+            std::size_t errorSize) noexcept override {
     try {
       kelvora::picture::saveScreenshot(path, screen, font_, colours_);
       return true;
-    } catch (const kelvora::picture::PictureError& failure) {
-      error = failure.what();
-      return false;
+    } catch (const std::exception& failure) {
+      copyReason(failure.what(), error, errorSize);
+    } catch (...) {
+      copyReason("the picture was not written", error, errorSize);
     }
+    return false;
   }
 
  private:
@@ -51,7 +45,9 @@ KELVORA_EXPORT kelvora::picture::ScreenPicturer* kelvora_open_screen_picturer(bo
   try {
     return new FontPicturer(sixteenColours ? ColourMode::Sixteen : ColourMode::Eight);
   } catch (const std::exception& failure) {
-    copyError(failure.what(), error, errorSize);
+    copyReason(failure.what(), error, errorSize);
+  } catch (...) {
+    copyReason("the picture's font was not read", error, errorSize);
   }
   return nullptr;
 }

@@ -1,4 +1,4 @@
-#include "sdlwindow/sdl_window_device.h"
+#include "sdl/sdl_window_device.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -9,17 +9,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <optional>
 
 #include "console/text_width.h"
 #include "picture/png_file.h"
 #include "picture/screenshot.h"
 #include "render/renderer.h"
-#include "sdlmodule/quiet_stderr.h"
-#include "sdlwindow/window_icon.h"
-#include "sdlwindow/window_scale.h"
+#include "sdl/quiet_stderr.h"
+#include "sdlmodule/sdl_module.h"
+#include "sdl/window_icon.h"
+#include "sdl/window_scale.h"
 
-namespace kelvora::sdlwindow {
+namespace kelvora::sdl {
 namespace {
 
 using console::Key;
@@ -116,7 +118,7 @@ SdlWindowDevice::Video::Video(bool allowOffscreen) {
   }
   int started = 0;
   {
-    const sdlmodule::QuietStderr quiet;
+    const QuietStderr quiet;
     started = SDL_InitSubSystem(SDL_INIT_VIDEO);
   }
   if (started != 0) throw cannotOpen(display, sdlError());
@@ -152,7 +154,7 @@ bool SdlWindowDevice::open(char* error, std::size_t errorSize) noexcept {
     openWindow();
     return true;
   } catch (const std::exception& failure) {
-    std::snprintf(error, errorSize, "%s", failure.what());
+    sdlmodule::copyReason(failure.what(), error, errorSize);
   }
   return false;
 }
@@ -208,25 +210,28 @@ void SdlWindowDevice::fitTheDesktop() {
 // frame, and so never a screen the console has not shown yet.
 void SdlWindowDevice::present(const Screen& model, Nanos now) noexcept {
   if (window_ == nullptr || closed_) return;
-  if (model_ == &model && model.version() == modelVersion_) {
-    try {
-      followBlink(now);
-    } catch (...) {
-    }
-    return;
-  }
-  model_ = &model;
-  modelVersion_ = model.version();
-  blinking_ = render::blinkingRows(model);
-  phase_ = render::blinkPhaseAt(now);
-  phaseEnds_ = render::nextBlinkChange(now);
-  frameMade_ = false;
-  // Nothing may leave the module as an exception; without the memory to
-  // draw, the window shows what it showed.
   try {
+    if (model_ == &model && model.version() == modelVersion_) {
+      followBlink(now);
+      return;
+    }
+    model_ = &model;
+    modelVersion_ = model.version();
+    blinking_ = render::blinkingRows(model);
+    phase_ = render::blinkPhaseAt(now);
+    phaseEnds_ = render::nextBlinkChange(now);
+    frameMade_ = false;
     draw(false, render::kAllTextRows);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
+    lostMemory();
   }
+}
+
+// Without the memory to draw (or to keep an event), the window shows what
+// it showed; the whole frame is made and drawn again at the next chance.
+void SdlWindowDevice::lostMemory() noexcept {
+  frameMade_ = false;
+  drawAll_ = true;
 }
 
 void SdlWindowDevice::makeFrame() {
@@ -267,8 +272,8 @@ WindowEvent SdlWindowDevice::nextEvent(Nanos now) noexcept {
     // until all it sent is dealt with, drawing included.
     SDL_Event event;
     while (pending_.empty() && SDL_PollEvent(&event) != 0) handle(event, now);
-  } catch (...) {
-    // Out of memory for a key or a drawing: what is at hand is given.
+  } catch (const std::bad_alloc&) {
+    lostMemory();
   }
   if (pending_.empty()) return {};
   const WindowEvent next = pending_.front();
@@ -354,17 +359,18 @@ void SdlWindowDevice::closed() {
 
 void SdlWindowDevice::draw(bool whole, render::TextRows rows) {
   if (!visible_ || closed_ || model_ == nullptr) return;
+  whole = whole || drawAll_;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   if (surface != surface_) {
-    surface_ = surface;
     const bool direct = surface->format->BytesPerPixel == 4;
+    staging_.assign(direct ? 0 : static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h), 0);
     for (size_t code = 0; code < colours_.size(); ++code) {
       const render::Rgb c = palette_[code];
       colours_[code] = direct ? SDL_MapRGB(surface->format, c.r, c.g, c.b)
                               : 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
     }
-    staging_.assign(direct ? 0 : static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h), 0);
+    surface_ = surface;
     whole = true;
   }
   if (!frameMade_) {
@@ -378,11 +384,13 @@ void SdlWindowDevice::draw(bool whole, render::TextRows rows) {
   if (runs.empty()) return;
 
   const bool direct = staging_.empty();
+  // Nothing is allocated while the surface is locked.
+  std::vector<SDL_Rect> rects;
+  rects.reserve(runs.size());
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   const Pixels pixels{direct ? static_cast<std::uint32_t*>(surface->pixels) : staging_.data(),
                       direct ? surface->pitch : surface->w * 4, {surface->w, surface->h}};
   if (whole) clearMargins(pixels, at);
-  std::vector<SDL_Rect> rects;
   for (const DotRows& run : runs) {
     drawRows(frame_, run, at, colours_, pixels);
     const size_t from = static_cast<size_t>(run.begin) * render::Frame::kWidth;
@@ -406,6 +414,7 @@ void SdlWindowDevice::draw(bool whole, render::TextRows rows) {
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  drawAll_ = false;
 }
 
 // Black around the frame, where a window larger than the frame shows it.
@@ -458,4 +467,4 @@ void SdlWindowDevice::savePicture(Nanos now) {
   titleUntil_ = now + kTitleNotice;
 }
 
-}  // namespace kelvora::sdlwindow
+}  // namespace kelvora::sdl

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-namespace kelvora::sdlmodule {
+namespace kelvora::sdl {
 
 class QuietStderr {
  public:
@@ -32,4 +32,4 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-}  // namespace kelvora::sdlmodule
+}  // namespace kelvora::sdl

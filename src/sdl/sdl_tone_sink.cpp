@@ -1,5 +1,4 @@
-// The SDL audio device fed by SDL_QueueAudio. Built into kelvora-sdl.so.
-#include "audio/sdl_tone_sink.h"
+#include "sdl/sdl_tone_sink.h"
 
 #include <SDL.h>
 
@@ -9,15 +8,19 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/tone_renderer.h"
-#include "sdlmodule/quiet_stderr.h"
+#include "sdl/quiet_stderr.h"
 
-namespace kelvora::audio {
+namespace kelvora::sdl {
 namespace {
+
+using audio::ToneRenderer;
 
 // 10 ms at 48 kHz. Drivers that pace themselves by whole milliseconds keep
 // true time with it; a buffer of 512 runs them a few percent fast.
@@ -31,7 +34,7 @@ constexpr auto kDrainPoll = std::chrono::milliseconds(5);
 // How long close() waits beyond what the queue itself still holds.
 constexpr auto kDrainSlack = std::chrono::milliseconds(500);
 
-class SdlToneSink final : public ToneSink {
+class SdlToneSink final : public audio::ToneSink {
  public:
   SdlToneSink(SDL_AudioDeviceID device, int rate)
       : device_(device),
@@ -41,21 +44,22 @@ class SdlToneSink final : public ToneSink {
   SdlToneSink(const SdlToneSink&) = delete;
   SdlToneSink& operator=(const SdlToneSink&) = delete;
 
-  // A tone that cannot be made (no memory) is left out: nothing of the
-  // module's may throw into the program.
-  void start(int hertz, int ticks) override {
+  // A tone that finds no memory for its samples is left out, as one SDL
+  // cannot queue is: the run goes on without it.
+  void start(int hertz, int ticks) noexcept override {
     if (device_ == 0) return;
     try {
       if (SDL_GetQueuedAudioSize(device_) == 0) queue(lead_);
       queue(renderer_.render(hertz, ticks));
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
+      return;
     }
   }
 
-  void close() override {
+  void close() noexcept override {
     if (device_ == 0) return;
     waitForQueue();
-    const sdlmodule::QuietStderr quiet;
+    const QuietStderr quiet;
     SDL_CloseAudioDevice(device_);  // lets the device play the buffer in hand
     device_ = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -123,16 +127,15 @@ void chooseDrivers() {
 // The device at 48 kHz, mono, 16 bits; SDL converts for hardware that wants
 // another format. Judged by return codes only: SDL_GetError may still hold a
 // stale message after a good call.
-std::unique_ptr<ToneSink> openSdlToneSink(std::string& error) {
+std::unique_ptr<audio::ToneSink> openSdlToneSink() {
   // Interrupts stay with the front end: without this SDL turns SIGINT and
   // SIGTERM into quit events that nobody reads.
   SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
   chooseDrivers();
   // The sound libraries tell stderr about every card they do not find.
-  const sdlmodule::QuietStderr quiet;
+  const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = "sound: SDL audio did not start: " + oneLine(SDL_GetError());
-    return nullptr;
+    throw std::runtime_error("sound: SDL audio did not start: " + oneLine(SDL_GetError()));
   }
   SDL_AudioSpec want{};
   want.freq = ToneRenderer::kDefaultRate;
@@ -143,13 +146,13 @@ std::unique_ptr<ToneSink> openSdlToneSink(std::string& error) {
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device == 0) {
     const char* driver = SDL_GetCurrentAudioDriver();
-    error = std::string("sound: no audio device opened (driver ") + (driver != nullptr ? driver : "none") +
-            "): " + oneLine(SDL_GetError());
+    std::string reason = std::string("sound: no audio device opened (driver ") + (driver != nullptr ? driver : "none") +
+                         "): " + oneLine(SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    throw std::runtime_error(reason);
   }
   SDL_PauseAudioDevice(device, 0);
   return std::make_unique<SdlToneSink>(device, want.freq);
 }
 
-}  // namespace kelvora::audio
+}  // namespace kelvora::sdl
