@@ -24,6 +24,7 @@
 #include "racelog/log_failure.h"
 #include "racelog/log_file.h"
 #include "racelog/log_reader.h"
+#include "racelog/race_record.h"
 #include "report/report.h"
 
 namespace kelvora::batch {
@@ -124,10 +125,10 @@ class PredictRun {
       return;
     }
     RaceInput& input = assembled.input;
-    const racebase::BetPlan plan = computePrediction(input.race);
+    const racebase::BetPlan& plan = computePrediction(input.race);
     const std::string_view date = input.date.empty() ? std::string_view(options_.today) : input.date;
     record_.clear();
-    appendRaceRecord(record_, input, plan, date);
+    racelog::appendRecord(record_, input.race, date, input.result);
     if (options_.report) {
       reportLog_ += record_;
     } else {
@@ -177,7 +178,7 @@ class PredictRun {
   void writeRecords() {
     if (pending_.empty()) return;
     if (!log_.isOpen()) log_.open();
-    log_.appendRecords(pending_);
+    log_.append(pending_);
     writtenRaces_ += pendingRaces_;
     writtenLastLine_ = pendingLastLine_;
     pending_.clear();

@@ -10,7 +10,6 @@
 #include "console/shown_text.h"
 #include "racebase/entry_rules.h"
 #include "racelog/log_record.h"
-#include "racelog/race_result.h"
 
 namespace kelvora::batch {
 
@@ -58,11 +57,9 @@ constexpr FigureRule kRaceClassRule{[](Figure v, Figure) { return racebase::acce
 constexpr FigureRule kRunnerCountRule{[](Figure v, Figure) { return racebase::acceptsRunnerCount(v); },
                                       "a runner count is 7 to 18"};
 constexpr FigureRule kFavouriteRule{racebase::acceptsHorse, "a favourite is a horse number from 1 to ", true};
-constexpr FigureRule kFinisherRule{
-    [](Figure v, Figure runners) { return racelog::acceptsFinisher(v, static_cast<int>(runners)); },
-    "a finishing horse is a horse number from 1 to ", true};
-static_assert(racelog::kMaxPayout == 9'999'999, "the payout's rule names its limit");
-constexpr FigureRule kPayoutRule{[](Figure v, Figure) { return racelog::acceptsPayout(v); },
+constexpr FigureRule kFinisherRule{racebase::acceptsFinisher, "a finishing horse is a horse number from 1 to ", true};
+static_assert(racebase::kMaxPayout == 9'999'999, "the payout's rule names its limit");
+constexpr FigureRule kPayoutRule{[](Figure v, Figure) { return racebase::acceptsPayout(v); },
                                  "a payout is a whole number of yen from 0 to 9999999"};
 constexpr FigureRule kPastClassRule{[](Figure v, Figure) { return racebase::acceptsPastClass(v); },
                                     "a past class is 1 to 6"};
@@ -91,8 +88,6 @@ std::string lowerAscii(std::string_view text) {
   }
   return out;
 }
-
-std::string figureText(Figure value) { return console::bareNumberText(value); }
 
 // A field read as the number reader reads a typed line. The screens' line
 // editor takes no tab, so a tab in a field is left out as it would be there.
@@ -168,7 +163,7 @@ class RowReader {
     }
     if (rule.measured && !measure) return true;
     if (rule.accepts(value, measure.value_or(0))) return true;
-    fail(c, std::string(rule.words) + (rule.measured ? figureText(*measure) : "") + ", not " + quoted(text));
+    fail(c, std::string(rule.words) + (rule.measured ? console::bareNumberText(*measure) : "") + ", not " + quoted(text));
     return false;
   }
 
@@ -262,8 +257,8 @@ AssembledRace* RaceAssembler::addRow(const CsvRow& row) {
   } else if (horseRead && horse != previous + 1) {
     const std::string text = quoted(reader.field(Column::Horse));
     reader.fail(Column::Horse, rows_ == 1 ? "a race starts with horse 1, not " + text
-                                          : "horse " + figureText(previous + 1) + " comes after horse " +
-                                                figureText(previous) + ", not " + text);
+                                          : "horse " + console::bareNumberText(previous + 1) + " comes after horse " +
+                                                console::bareNumberText(previous) + ", not " + text);
   }
   if (row.fields.size() > columns_.width()) {
     reader.failRow(std::to_string(row.fields.size()) + " fields, but the header names " +
@@ -340,7 +335,9 @@ void RaceAssembler::readResult(RowReader& row, const std::optional<Figure>& runn
     for (Column c : kResultColumns) firstValues_[static_cast<size_t>(c)] = {"", true, 0};
     return;
   }
-  RaceResult result;
+  Figure first = 0;
+  Figure second = 0;
+  Figure payout = 0;
   bool valid = true;
   for (Column c : kResultColumns) {
     if (trimmed(row.field(c)).empty()) {
@@ -353,22 +350,27 @@ void RaceAssembler::readResult(RowReader& row, const std::optional<Figure>& runn
     if (trimmed(row.field(c)).empty()) return;
     valid = takeRaceFigure(row, c, rule, value, measure) && valid;
   };
-  take(Column::First, kFinisherRule, result.first, runners);
-  take(Column::Second, kFinisherRule, result.second, runners);
-  take(Column::Payout, kPayoutRule, result.payout, std::nullopt);
-  if (valid && result.first == result.second) {
+  take(Column::First, kFinisherRule, first, runners);
+  take(Column::Second, kFinisherRule, second, runners);
+  take(Column::Payout, kPayoutRule, payout, std::nullopt);
+  if (valid && !racebase::finishersDiffer(first, second)) {
     row.fail(Column::Second,
              "the first and second are different horses, not both " + quoted(row.field(Column::Second)));
     valid = false;
   }
-  if (valid) current().input.result = result;
+  if (valid) {
+    current().input.result =
+        racelog::RaceOutcome{static_cast<int>(first), static_cast<int>(second), static_cast<racelog::Yen>(payout)};
+  }
 }
 
 // A later row leaves the race's columns empty or gives them as the race's
 // first row does.
 void RaceAssembler::compareRaceColumns(RowReader& row) {
   for (const Column c : kRaceColumns) {
-    const std::string_view text = trimmed(row.field(c));
+    const std::string_view field = row.field(c);
+    if (field.empty()) continue;  // as most later rows leave them
+    const std::string_view text = trimmed(field);
     const FirstValue& first = firstValues_[static_cast<size_t>(c)];
     if (text.empty() || !first.valid) continue;
     bool same = false;

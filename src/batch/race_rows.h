@@ -14,6 +14,7 @@
 #include "batch/csv_reader.h"
 #include "console/figure.h"
 #include "racebase/race_state.h"
+#include "racelog/log_record.h"
 
 namespace kelvora::batch {
 
@@ -34,19 +35,12 @@ constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
 
 constexpr std::string_view columnName(Column c) { return kColumnNames[static_cast<size_t>(c)]; }
 
-// The race's result as the file gives it: the horse numbers that came first
-// and second, and the quinella payout.
-struct RaceResult {
-  Figure first = 0;
-  Figure second = 0;
-  Figure payout = 0;
-};
-
 struct RaceInput {
   int line = 0;        // the line of the race's horse-1 row
   std::string date;    // YYYY-MM-DD, empty for today
   racebase::RaceState race;  // header, past races and favourites as typed
-  std::optional<RaceResult> result;
+  // How the race ended, when the file says: it passed the result's rules.
+  std::optional<racelog::RaceOutcome> result;
 };
 
 struct RowError {

@@ -81,9 +81,4 @@ struct StrayLine {
   std::string_view text;  // CP932, without its line end
 };
 
-// The largest payout the log can hold exactly in the number form of its
-// records (seven significant digits).
-inline constexpr Yen kMaxPayout = 9'999'999;
-inline constexpr int kMaxHorseNumber = 18;
-
 }  // namespace kelvora::racelog

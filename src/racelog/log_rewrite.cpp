@@ -17,6 +17,7 @@
 #include "files/write_all.h"
 #include "racelog/cp932.h"
 #include "racelog/log_lock.h"
+#include "racelog/race_record.h"
 
 namespace kelvora::racelog {
 namespace {
@@ -278,7 +279,7 @@ Splice resultSplice(std::string_view recordBytes, const LogRecord& record, const
   for (size_t k = 0; k < 3; ++k) {
     const LogLine& line = record.resultLines[k];
     splice.bytes.append(recordBytes.substr(pos - record.begin, line.begin - pos));
-    splice.bytes.append(toCp932(lines[k]));
+    splice.bytes.append(lines[k]);
     pos = line.textEnd;
   }
   return splice;
@@ -305,7 +306,7 @@ SavedResult saveResult(const std::string& path, int number, const RaceOutcome& o
     saved.title = fromCp932(record.title).value_or(std::string());
     saved.previous = record.resultState;
     saved.settlement = settle(record.pairs, outcome);
-    Splice splice = resultSplice(log.recordBytes(), record, resultLineTexts(outcome, saved.settlement.balance()));
+    Splice splice = resultSplice(log.recordBytes(), record, resultLines(outcome, saved.settlement.balance()));
     const std::string_view old = log.recordBytes().substr(splice.from - record.begin, splice.to - splice.from);
     if (splice.bytes == old) return std::nullopt;
     return splice;

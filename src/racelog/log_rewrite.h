@@ -54,8 +54,9 @@ struct Splice {
 // log as it is.
 void rewriteLog(const std::string& path, const std::function<std::optional<Splice>(LogReader&)>& plan);
 
-// The splice that puts the three result lines (UTF-8, without line ends) in
-// place of the record's, each line keeping its own line end. recordBytes
+// The splice that puts the three result lines (the log's bytes, without
+// line ends: resultLines) in place of the record's, each line keeping its
+// own line end. recordBytes
 // are the record's bytes, from record.begin to record.end.
 Splice resultSplice(std::string_view recordBytes, const LogRecord& record, const std::array<std::string, 3>& lines);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/text_width.h"
+#include "racebase/entry_rules.h"
 #include "racelog/cp932.h"
 
 namespace kelvora::racelog {
@@ -30,7 +31,7 @@ std::optional<int> horseNumber(std::string_view part) {
   int number = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
-  if (number < 1 || number > kMaxHorseNumber) return std::nullopt;
+  if (!racebase::acceptsFinisher(static_cast<Figure>(number), racebase::kMaxHorses)) return std::nullopt;
   return number;
 }
 
@@ -82,7 +83,9 @@ std::optional<std::pair<int, int>> readFinishers(std::span<const std::string_vie
       start = dash + 1;
     }
   }
-  if (parts != 2 || numbers[0] == numbers[1]) return std::nullopt;
+  if (parts != 2 || !racebase::finishersDiffer(static_cast<Figure>(numbers[0]), static_cast<Figure>(numbers[1]))) {
+    return std::nullopt;
+  }
   return std::pair{numbers[0], numbers[1]};
 }
 
@@ -111,7 +114,7 @@ std::optional<Yen> readYen(std::span<const std::string_view> items, bool allowNe
   }
   if (negative && !allowNegative) return std::nullopt;
   const auto value = digitGroups(s);
-  if (!value || *value > kMaxPayout) return std::nullopt;
+  if (!value || *value > racebase::kMaxPayout) return std::nullopt;
   return negative ? -*value : *value;
 }
 

@@ -17,6 +17,7 @@
 #include "cmdline/output.h"
 
 #include "console/shown_text.h"
+#include "racebase/entry_rules.h"
 #include "racelog/log_rewrite.h"
 #include "report/report.h"
 
@@ -67,7 +68,7 @@ std::string readSet(const cmdline::Argument& set, CommandLine& line) {
   }
   const auto payout = racelog::readYen({set.values[3]}, false);
   if (!payout) {
-    return cmdline::refusedValue(set, "a payout in whole yen from 0 to " + std::to_string(racelog::kMaxPayout),
+    return cmdline::refusedValue(set, "a payout in whole yen from 0 to " + std::to_string(racebase::kMaxPayout),
                                  set.values[3]);
   }
   line.set = true;

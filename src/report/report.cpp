@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -39,16 +38,6 @@ void appendNumber(std::string& out, long long value) {
 }
 
 std::string yen(Yen value) { return std::to_string(value); }
-
-// Whole numbers of up to seven digits, as most race numbers are, have the
-// same text in both forms; the general form is only needed for the rest.
-void appendFigure(std::string& out, console::Figure value) {
-  if (std::floor(value) == value && std::fabs(value) < 1e7f) {
-    appendNumber(out, static_cast<int>(value));
-  } else {
-    out += console::bareNumberText(value);
-  }
-}
 
 // A cell of a table: its text and how many columns wide it shows.
 struct Cell {
@@ -299,7 +288,7 @@ class RecordRow {
       cells_[2] = {text_[9], widthOf(text_[9])};
       return std::span(cells_).first(3);
     }
-    appendFigure(text_[2], r.raceNumber);
+    console::appendBareNumber(text_[2], r.raceNumber);
     cells_[2] = ascii(text_[2]);
     cells_[3] = className.shown;
     cells_[4] = rateText.shown;
@@ -422,12 +411,6 @@ void ReportOutput::finish() {
   if (file_ == nullptr) return;
   std::fwrite(text_.data(), 1, text_.size(), file_);
   text_.clear();
-}
-
-std::string figureText(console::Figure value) {
-  std::string text;
-  appendFigure(text, value);
-  return text;
 }
 
 void appendPairs(std::string& out, const LogRecord& record) {
@@ -572,7 +555,7 @@ ReportCounts writeCsv(LogReader& log, ReportOutput& out) {
       text += ',';
       appendCsvField(text, value);
     };
-    add(figureText(r.raceNumber));
+    add(console::bareNumberText(r.raceNumber));
     add(texts.of(r.className).utf8);
     add(texts.of(r.rate).utf8);
     add(pairsText(r));

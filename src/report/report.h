@@ -52,8 +52,6 @@ ReportCounts writeCsv(racelog::LogReader& log, ReportOutput& out);
 // The record's pairs as the report shows them: "6-2 6-4 6-9 6-1 2-4".
 std::string pairsText(const racelog::LogRecord& record);
 void appendPairs(std::string& out, const racelog::LogRecord& record);
-// A figure in the log's bare number form.
-std::string figureText(console::Figure value);
 // A text from the log as it is shown: decoded, or for bytes that are not
 // CP932 their ASCII with "?" for every other byte.
 std::string shownLogText(std::string_view bytes);

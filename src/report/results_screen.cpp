@@ -11,6 +11,7 @@
 #include "console/shown_text.h"
 #include "console/text_width.h"
 #include "racebase/entry_prompt.h"
+#include "racebase/entry_rules.h"
 #include "racebase/race_screen.h"
 #include "racebase/yes_no.h"
 #include "racelog/log_reader.h"
@@ -100,7 +101,7 @@ void drawPage(console::Console& con, LogReader& log, const std::vector<LogReader
     const LogRecord& r = log.record();
     con.moveCursor(4 + static_cast<int>(k - first), 1);
     con.printText(rightAligned(std::to_string(r.number), 5) + "  " + padded(std::string(r.date), 10) + "  " +
-                      rightAligned(figureText(r.raceNumber), 4) + "R   " + padded(shownLogText(r.className), 6) +
+                      rightAligned(console::bareNumberText(r.raceNumber), 4) + "R   " + padded(shownLogText(r.className), 6) +
                       "  " + padded(pairsOrNone(r), 23) + rightAligned(shownLogText(r.rate), 4),
                   LineEnd::End);
   }
@@ -145,13 +146,14 @@ void drawRecordPanel(console::Console& con, const LogRecord& record) {
 }
 
 RaceOutcome enterOutcome(console::Console& con, const LogRecord& record) {
-  const int runners = record.runnerCount() > 0 ? record.runnerCount() : racelog::kMaxHorseNumber;
+  const auto runners = static_cast<Figure>(record.runnerCount() > 0 ? record.runnerCount() : racebase::kMaxHorses);
   RaceOutcome outcome;
-  const auto inRace = [runners](Figure horse) { return racelog::acceptsFinisher(horse, runners); };
+  const auto inRace = [runners](Figure horse) { return racebase::acceptsFinisher(horse, runners); };
   outcome.first = askWhole(con, 10, "１着の馬番", inRace);
   const auto first = static_cast<Figure>(outcome.first);
-  outcome.second = askWhole(con, 11, "２着の馬番", [&](Figure horse) { return inRace(horse) && horse != first; });
-  outcome.payout = askWhole(con, 12, "配当（100円につき）", racelog::acceptsPayout);
+  outcome.second = askWhole(con, 11, "２着の馬番",
+                            [&](Figure horse) { return inRace(horse) && racebase::finishersDiffer(first, horse); });
+  outcome.payout = askWhole(con, 12, "配当（100円につき）", racebase::acceptsPayout);
   return outcome;
 }
 
@@ -251,7 +253,7 @@ int runResultsScreen(console::Console& con, const std::string& logPath, std::vec
       page = (page + 1) % pages;
       continue;
     }
-    const bool known = std::floor(typed) == typed && typed >= 1 && typed <= static_cast<Figure>(records.size());
+    const bool known = racebase::isWholeFrom(typed, 1, static_cast<int>(records.size()));
     if (!known) {
       showMessage(con, "その番号の記録はありません（1から" + std::to_string(records.size()) + "）");
       continue;

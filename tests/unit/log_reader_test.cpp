@@ -13,6 +13,7 @@
 #include "log_contents.h"
 #include "log_fixture.h"
 #include "racelog/log_reader.h"
+#include "racelog/race_record.h"
 #include "racelog/race_result.h"
 #include "totals/log_totals.h"
 
@@ -345,7 +346,7 @@ TEST(Settlement, TicketsHitsAndBalance) {
     EXPECT_EQ(s.stake, 500);
     EXPECT_EQ(s.balance(), row.balance);
   }
-  EXPECT_EQ(settle({}, {6, 2, 1230}).balance(), 0) << "no prediction, no tickets";
+  EXPECT_EQ(settle(std::span<const BetPairText>(), {6, 2, 1230}).balance(), 0) << "no prediction, no tickets";
 
   // A favourite typed as 2.5 makes no ticket: it costs nothing and never hits.
   const std::vector<BetPairText> fractional = {{" 2.5 - 7", 2.5f, 7.0f}, {" 7 - 3", 7.0f, 3.0f}};
@@ -355,10 +356,10 @@ TEST(Settlement, TicketsHitsAndBalance) {
   EXPECT_EQ(s.balance(), 350);
   EXPECT_EQ(settle(fractional, {2, 7, 450}).hits, 0);
 
-  const auto lines = resultLineTexts({6, 2, 1230}, -500);
-  EXPECT_EQ(lines[0], "\"結　果\",6,2");
-  EXPECT_EQ(lines[1], "\"配　当\",1230");
-  EXPECT_EQ(lines[2], "\"収　支\",-500");
+  const auto lines = resultLines({6, 2, 1230}, -500);
+  EXPECT_EQ(lines[0], toCp932("\"結　果\",6,2"));
+  EXPECT_EQ(lines[1], toCp932("\"配　当\",1230"));
+  EXPECT_EQ(lines[2], toCp932("\"収　支\",-500"));
 }
 
 }  // namespace
