@@ -2,7 +2,7 @@
 
 #include "cmdline/exit_status.h"
 #include "raceflow/program.h"
-#include "report/results_screen.h"
+#include "results/results_screen.h"
 
 namespace kelvora::app {
 
@@ -13,7 +13,7 @@ int runChosenProgram(console::Console& con, const ChosenProgram& chosen, std::ve
     if (!failure.empty()) afterwards.push_back(failure);
     return status;
   }
-  const int shown = report::runResultsScreen(con, chosen.logPath, afterwards);
+  const int shown = results::runResultsScreen(con, chosen.logPath, afterwards);
   con.finish();
   return shown == 0 ? cmdline::kExitDone : cmdline::kExitFailed;
 }

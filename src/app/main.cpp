@@ -13,7 +13,7 @@
 #include "cmdline/option_reader.h"
 #include "cmdline/output.h"
 #include "racelog/start_checks.h"
-#include "report/commands.h"
+#include "app/log_commands.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ int runOnFrontEnd(int argc, const char* const* argv, const std::string* resultsL
   if (!parsed.error.empty()) return cmdline::usageError("", parsed.error);
   if (parsed.options.help) {
     std::fputs(app::kUsage, stdout);
-    std::fputs(report::kSubcommandUsage, stdout);
+    std::fputs(app::kSubcommandUsage, stdout);
     return cmdline::outputWritten(stdout, stderr, "", "to standard output") ? cmdline::kExitDone
                                                                              : cmdline::kExitFailed;
   }
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   }
   // kelvora results [--log FILE] [front-end options]: the options left are
   // the front end's, read as for the race program.
-  if (const auto status = report::runSubcommand(argc, argv, [&](const report::CommandLine& line) {
+  if (const auto status = app::runSubcommand(argc, argv, [&](const app::CommandLine& line) {
         std::vector<const char*> frontEnd = {argv[0]};
         for (const std::string& option : line.rest) frontEnd.push_back(option.c_str());
         return runOnFrontEnd(static_cast<int>(frontEnd.size()), frontEnd.data(), &line.logPath);

@@ -25,7 +25,7 @@
 #include "racelog/log_file.h"
 #include "racelog/log_reader.h"
 #include "racelog/race_record.h"
-#include "report/report.h"
+#include "report/text_report.h"
 
 namespace kelvora::batch {
 

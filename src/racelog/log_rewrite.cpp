@@ -216,6 +216,19 @@ void copyBytes(int log, size_t start, size_t end, const TempFile& temp, const st
 
 }  // namespace
 
+std::unique_ptr<LogSnapshot> openLog(const std::string& path) {
+  try {
+    return std::make_unique<LogSnapshot>(path);
+  } catch (const NotRegularFile&) {
+    throw RewriteFailure(Cause::NotRegularFile, "",
+                         "cannot read the log " + console::shownPath(path) +
+                             ": not a regular file (a folder, a FIFO or a device)");
+  } catch (const std::system_error& failure) {
+    throw RewriteFailure(Cause::CannotRead, reason(failure.code().value()),
+                         "cannot read the log " + console::shownPath(path) + ": " + reason(failure.code().value()));
+  }
+}
+
 void rewriteLog(const std::string& path, const std::function<std::optional<Splice>(LogReader&)>& plan) {
   const std::filesystem::path target = targetOf(path);
   const std::string shown = console::shownPath(path);

@@ -8,11 +8,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "racelog/log_lock.h"
 #include "racelog/log_reader.h"
 #include "racelog/race_result.h"
 
@@ -41,6 +43,11 @@ class RewriteFailure : public std::runtime_error {
   Cause cause;
   std::string reason;
 };
+
+// The log as it stands, to be read: its size taken under the lock, its
+// bytes read without it (LogSnapshot). One that cannot be opened is a
+// RewriteFailure (CannotRead, NotRegularFile) naming it.
+std::unique_ptr<LogSnapshot> openLog(const std::string& path);
 
 // Bytes [from, to) of the log replaced by these bytes.
 struct Splice {

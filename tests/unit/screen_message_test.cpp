@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "console/text_width.h"
-#include "report/screen_message.h"
+#include "results/screen_message.h"
 
 namespace kelvora::test {
 namespace {
 
-using report::messageRows;
-using report::shownFileName;
+using results::messageRows;
+using results::shownFileName;
 using Cause = racelog::RewriteFailure::Cause;
 
 TEST(ScreenMessage, NamesTheFileByItsLastComponentAndKeepsTheEndOfALongOne) {
@@ -37,10 +37,10 @@ TEST(ScreenMessage, NamesTheFileByItsLastComponentAndKeepsTheEndOfALongOne) {
 TEST(ScreenMessage, PutsTheReasonBeforeTheName) {
   const racelog::RewriteFailure missing(Cause::CannotRead, "No such file or directory",
                                         "cannot read the log /a/b/none.dat: No such file or directory");
-  EXPECT_EQ(report::failureMessage(missing, "/a/b/none.dat"),
+  EXPECT_EQ(results::failureMessage(missing, "/a/b/none.dat"),
             "記録ファイルを読めません：No such file or directory（none.dat）");
   const racelog::RewriteFailure changed(Cause::LogChanged, "", "the log changed");
-  EXPECT_EQ(report::failureMessage(changed, "KELVORA4.DAT"),
+  EXPECT_EQ(results::failureMessage(changed, "KELVORA4.DAT"),
             "保存中に記録ファイルがほかで変えられたので、何も変えていません（KELVORA4.DAT）");
 }
 

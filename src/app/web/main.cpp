@@ -19,8 +19,9 @@
 #include "racelog/log_file.h"
 #include "render/font.h"
 #include "render/palette.h"
-#include "report/commands.h"
-#include "report/report.h"
+#include "racelog/log_rewrite.h"
+#include "report/csv_report.h"
+#include "report/text_report.h"
 #include "web/page.h"
 #include "web/web_platform.h"
 
@@ -60,7 +61,7 @@ int runOnce(const render::Font& font, web::page::Run run) {
 // text the page frees, or nullptr with the reason on stderr.
 char* reportOf(bool csv) {
   try {
-    const std::unique_ptr<racelog::LogSnapshot> snapshot = report::openLog(racelog::kLogFileName);
+    const std::unique_ptr<racelog::LogSnapshot> snapshot = racelog::openLog(racelog::kLogFileName);
     racelog::LogReader log(snapshot->fd(), snapshot->size());
     report::ReportOutput output;
     if (csv) {

@@ -8,7 +8,7 @@
 
 #include "racelog/log_rewrite.h"
 
-namespace kelvora::report {
+namespace kelvora::results {
 
 // The widest a message row may be: column 1 to 79, so nothing is printed
 // into column 80 and no wrap is left pending.
@@ -28,4 +28,4 @@ std::string failureMessage(const racelog::RewriteFailure& failure, std::string_v
 // between words where a row would end inside one.
 std::vector<std::string> messageRows(std::string_view text, int columns = kMessageColumns);
 
-}  // namespace kelvora::report
+}  // namespace kelvora::results

@@ -1,13 +1,6 @@
-#include "report/commands.h"
+#include "app/log_commands.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -15,13 +8,13 @@
 #include "cmdline/exit_status.h"
 #include "cmdline/option_reader.h"
 #include "cmdline/output.h"
-
 #include "console/shown_text.h"
 #include "racebase/entry_rules.h"
-#include "racelog/log_rewrite.h"
-#include "report/report.h"
+#include "racelog/result_items.h"
+#include "report/report_command.h"
+#include "results/set_result.h"
 
-namespace kelvora::report {
+namespace kelvora::app {
 
 const char* const kSubcommandUsage =
     "\n"
@@ -119,95 +112,6 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
-std::unique_ptr<racelog::LogSnapshot> openLog(const std::string& path) {
-  try {
-    return std::make_unique<racelog::LogSnapshot>(path);
-  } catch (const racelog::NotRegularFile&) {
-    throw racelog::RewriteFailure(racelog::RewriteFailure::Cause::NotRegularFile, "",
-                                  "cannot read the log " + console::shownPath(path) +
-                                      ": not a regular file (a folder, a FIFO or a device)");
-  } catch (const std::system_error& failure) {
-    const std::string reason = std::strerror(failure.code().value());
-    throw racelog::RewriteFailure(racelog::RewriteFailure::Cause::CannotRead, reason,
-                                  "cannot read the log " + console::shownPath(path) + ": " + reason);
-  }
-}
-
-namespace {
-
-extern "C" void endRun(int signal) { ::_exit(cmdline::kExitSignalBase + signal); }
-
-// While results --set runs, INT, TERM, HUP and QUIT end it at once with
-// 128 + n: the rewrite holds them while its temporary file exists, so they
-// come only where nothing is left to clean up. A signal ignored from the
-// start (nohup) stays ignored.
-class EndOnStopSignals {
- public:
-  EndOnStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = endRun;
-    sigemptyset(&action.sa_mask);
-    for (size_t k = 0; k < kSignals.size(); ++k) {
-      sigaction(kSignals[k], nullptr, &previous_[k]);
-      if (previous_[k].sa_handler != SIG_IGN) sigaction(kSignals[k], &action, nullptr);
-    }
-  }
-  ~EndOnStopSignals() {
-    for (size_t k = 0; k < kSignals.size(); ++k) sigaction(kSignals[k], &previous_[k], nullptr);
-  }
-  EndOnStopSignals(const EndOnStopSignals&) = delete;
-  EndOnStopSignals& operator=(const EndOnStopSignals&) = delete;
-
- private:
-  static constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  std::array<struct sigaction, kSignals.size()> previous_{};
-};
-
-}  // namespace
-
-int runReport(const CommandLine& command, std::FILE* out, std::FILE* err) {
-  std::unique_ptr<racelog::LogSnapshot> snapshot;
-  ReportCounts counts;
-  try {
-    snapshot = openLog(command.logPath);
-    racelog::LogReader log(snapshot->fd(), snapshot->size());
-    ReportOutput output(out);
-    counts = command.csv ? writeCsv(log, output) : writeReport(log, output);
-    output.finish();
-  } catch (const racelog::RewriteFailure& failure) {
-    std::fprintf(err, "kelvora: report: %s\n", failure.what());
-    return cmdline::kExitFailed;
-  } catch (const std::system_error& failure) {
-    std::fprintf(err, "kelvora: report: cannot read the log %s: %s\n", console::shownPath(command.logPath).c_str(),
-                 std::strerror(failure.code().value()));
-    return cmdline::kExitFailed;
-  }
-  if (!cmdline::outputWritten(out, err, "report", "the report")) return cmdline::kExitFailed;
-  if (counts.unreadable > 0 || counts.strayLines > 0) {
-    std::fprintf(err, "kelvora: report: %d unreadable record(s), %d line(s) outside any record in %s\n",
-                 counts.unreadable, counts.strayLines, console::shownPath(command.logPath).c_str());
-  }
-  return cmdline::kExitDone;
-}
-
-int runSetResult(const CommandLine& command, std::FILE* out, std::FILE* err) {
-  const EndOnStopSignals signals;
-  try {
-    const racelog::SavedResult saved = racelog::saveResult(command.logPath, command.record, command.outcome);
-    const racelog::Settlement& s = saved.settlement;
-    std::fprintf(out, "record %d (%s): result %d-%d, payout %lld yen; %d of %d ticket(s) hit; balance %lld yen%s\n",
-                 command.record, console::shownText(saved.title).c_str(), command.outcome.first,
-                 command.outcome.second,
-                 static_cast<long long>(command.outcome.payout), s.hits, s.tickets,
-                 static_cast<long long>(s.balance()),
-                 saved.previous == racelog::ResultState::Empty ? "" : " (replaced the earlier result)");
-    return cmdline::outputWritten(out, err, "results", "what was saved (the result is saved)") ? cmdline::kExitDone : cmdline::kExitFailed;
-  } catch (const racelog::RewriteFailure& failure) {
-    std::fprintf(err, "kelvora: results: %s\n", failure.what());
-    return cmdline::kExitFailed;
-  }
-}
-
 std::optional<int> runSubcommand(int argc, const char* const* argv,
                                  const std::function<int(const CommandLine&)>& interactive) {
   const std::optional<CommandLine> line = parseCommandLine(argc, argv);
@@ -218,9 +122,9 @@ std::optional<int> runSubcommand(int argc, const char* const* argv,
     std::fputs(kSubcommandUsage + 1, stdout);
     return cmdline::outputWritten(stdout, stderr, name, "the help") ? cmdline::kExitDone : cmdline::kExitFailed;
   }
-  if (line->command == CommandLine::Command::Report) return runReport(*line, stdout, stderr);
-  if (line->set) return runSetResult(*line, stdout, stderr);
+  if (line->command == CommandLine::Command::Report) return report::runReport(line->logPath, line->csv, stdout, stderr);
+  if (line->set) return results::runSetResult(line->logPath, line->record, line->outcome, stdout, stderr);
   return interactive(*line);
 }
 
-}  // namespace kelvora::report
+}  // namespace kelvora::app

@@ -1,11 +1,7 @@
-#include "report/results_screen.h"
+#include "results/results_screen.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <memory>
 #include <optional>
-#include <system_error>
 
 #include "console/number_text.h"
 #include "console/shown_text.h"
@@ -14,21 +10,21 @@
 #include "racebase/entry_rules.h"
 #include "racebase/race_screen.h"
 #include "racebase/yes_no.h"
-#include "racelog/log_reader.h"
 #include "racelog/log_rewrite.h"
 #include "racelog/race_result.h"
-#include "report/commands.h"
-#include "report/report.h"
-#include "report/screen_message.h"
+#include "racelog/record_text.h"
+#include "results/record_index.h"
+#include "results/screen_message.h"
 
-namespace kelvora::report {
+namespace kelvora::results {
 namespace {
 
 using console::Figure;
 using console::LineEnd;
-using racelog::LogReader;
 using racelog::LogRecord;
+using racelog::pairsText;
 using racelog::RaceOutcome;
+using racelog::shownLogText;
 
 std::string padded(std::string text, int width) {
   const int gap = width - console::textWidth(text);
@@ -83,8 +79,8 @@ void drawScreen(console::Console& con) {
 }
 
 // One page of the open records; the prompt below it.
-void drawPage(console::Console& con, LogReader& log, const std::vector<LogReader::Place>& open, int page,
-              int pages) {
+void drawPage(console::Console& con, RecordIndex& index, int page, int pages) {
+  const auto& open = index.open();
   drawScreen(con);
   con.moveCursor(1, 3);
   con.printText("【 結果の入力 】", LineEnd::Stay);
@@ -96,9 +92,7 @@ void drawPage(console::Console& con, LogReader& log, const std::vector<LogReader
   con.setColour(7);
   const size_t first = static_cast<size_t>(page * kResultsPageRows);
   for (size_t k = first; k < open.size() && k < first + kResultsPageRows; ++k) {
-    log.seek(open[k]);
-    log.next();
-    const LogRecord& r = log.record();
+    const LogRecord& r = index.recordAt(open[k]);
     con.moveCursor(4 + static_cast<int>(k - first), 1);
     con.printText(rightAligned(std::to_string(r.number), 5) + "  " + padded(std::string(r.date), 10) + "  " +
                       rightAligned(console::bareNumberText(r.raceNumber), 4) + "R   " + padded(shownLogText(r.className), 6) +
@@ -211,41 +205,21 @@ void handleRecord(console::Console& con, const std::string& logPath, const LogRe
 }  // namespace
 
 int runResultsScreen(console::Console& con, const std::string& logPath, std::vector<std::string>& afterwards) {
+  RecordIndex index(logPath);
   int page = 0;
   for (;;) {
-    // The log as it is now: where each record starts, and which are open,
-    // newest first. Only the records shown are read again.
-    std::unique_ptr<racelog::LogSnapshot> snapshot;
-    std::vector<LogReader::Place> records;
-    std::vector<LogReader::Place> open;
-    std::optional<LogReader> log;
+    // The log as it is now; a page of it reads only the records it shows.
     try {
-      snapshot = openLog(logPath);
-      log.emplace(snapshot->fd(), snapshot->size());
-      for (LogReader::Place at = log->place();; at = log->place()) {
-        const LogReader::Item item = log->next();
-        if (item == LogReader::Item::End) break;
-        if (item != LogReader::Item::Record) continue;
-        records.push_back(at);
-        if (log->record().readable && !log->record().outcome) open.push_back(at);
-      }
-      std::reverse(open.begin(), open.end());
+      index.update();
     } catch (const racelog::RewriteFailure& failure) {
       drawScreen(con);
       showFailure(con, failure, logPath, afterwards);
       return 1;
-    } catch (const std::system_error& failure) {
-      const std::string reason = std::strerror(failure.code().value());
-      drawScreen(con);
-      showFailure(con,
-                  racelog::RewriteFailure(racelog::RewriteFailure::Cause::CannotRead, reason,
-                                          "cannot read the log " + console::shownPath(logPath) + ": " + reason),
-                  logPath, afterwards);
-      return 1;
     }
-    const int pages = std::max(1, static_cast<int>((open.size() + kResultsPageRows - 1) / kResultsPageRows));
+    const auto open = static_cast<int>(index.open().size());
+    const int pages = std::max(1, (open + kResultsPageRows - 1) / kResultsPageRows);
     page = std::min(page, pages - 1);
-    drawPage(con, *log, open, page, pages);
+    drawPage(con, index, page, pages);
     con.moveCursor(23, 30);
     const Figure typed = con.readNumber();
     if (typed == 0) return 0;
@@ -253,15 +227,12 @@ int runResultsScreen(console::Console& con, const std::string& logPath, std::vec
       page = (page + 1) % pages;
       continue;
     }
-    const bool known = racebase::isWholeFrom(typed, 1, static_cast<int>(records.size()));
-    if (!known) {
-      showMessage(con, "その番号の記録はありません（1から" + std::to_string(records.size()) + "）");
+    if (!racebase::isWholeFrom(typed, 1, index.records())) {
+      showMessage(con, "その番号の記録はありません（1から" + std::to_string(index.records()) + "）");
       continue;
     }
-    log->seek(records[static_cast<size_t>(typed) - 1]);
-    log->next();
-    handleRecord(con, logPath, log->record(), afterwards);
+    handleRecord(con, logPath, index.record(static_cast<int>(typed)), afterwards);
   }
 }
 
-}  // namespace kelvora::report
+}  // namespace kelvora::results

@@ -1,9 +1,9 @@
-#include "report/screen_message.h"
+#include "results/screen_message.h"
 
 #include "console/shown_text.h"
 #include "console/text_width.h"
 
-namespace kelvora::report {
+namespace kelvora::results {
 namespace {
 
 using Cause = racelog::RewriteFailure::Cause;
@@ -92,4 +92,4 @@ std::vector<std::string> messageRows(std::string_view text, int columns) {
   return rows;
 }
 
-}  // namespace kelvora::report
+}  // namespace kelvora::results

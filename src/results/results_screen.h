@@ -2,7 +2,8 @@
 // page at a time; the user picks one by its number, types the first and
 // second finishers and the payout, sees which pair hit and the balance, and
 // saves with Y. A record that already holds a result shows it and asks
-// before it is replaced.
+// before it is replaced. The log is read whole once, and again only when it
+// changed (results/record_index.h): a page reads only the records it shows.
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@
 
 #include "console/console.h"
 
-namespace kelvora::report {
+namespace kelvora::results {
 
 inline constexpr int kResultsPageRows = 16;
 
@@ -20,4 +21,4 @@ inline constexpr int kResultsPageRows = 16;
 // line for stderr, which names the log's whole path.
 int runResultsScreen(console::Console& con, const std::string& logPath, std::vector<std::string>& afterwards);
 
-}  // namespace kelvora::report
+}  // namespace kelvora::results

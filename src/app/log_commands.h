@@ -2,17 +2,15 @@
 // ended, "report" shows how the advice has done.
 #pragma once
 
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "racelog/log_file.h"
-#include "racelog/log_lock.h"
-#include "racelog/log_reader.h"
+#include "racelog/log_record.h"
 
-namespace kelvora::report {
+namespace kelvora::app {
 
 struct CommandLine {
   enum class Command { Results, Report };
@@ -30,13 +28,6 @@ struct CommandLine {
 // nullopt when argv[1] names no subcommand.
 std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv);
 
-// The log as it stands, to be read. Throws racelog::RewriteFailure with
-// the message for a log that cannot be opened.
-std::unique_ptr<racelog::LogSnapshot> openLog(const std::string& path);
-
-int runReport(const CommandLine& command, std::FILE* out, std::FILE* err);
-int runSetResult(const CommandLine& command, std::FILE* out, std::FILE* err);
-
 // Runs the subcommand argv names, if any; the interactive results screen
 // goes to the front end that interactive stands for.
 std::optional<int> runSubcommand(int argc, const char* const* argv,
@@ -44,4 +35,4 @@ std::optional<int> runSubcommand(int argc, const char* const* argv,
 
 extern const char* const kSubcommandUsage;
 
-}  // namespace kelvora::report
+}  // namespace kelvora::app
