@@ -105,9 +105,15 @@ ParsedLine parseField(std::string_view text) {
   return std::find(text.begin(), text.end(), '\t') == text.end() ? parsed : withoutTabs(text);
 }
 
-// A field that is not empty or a short whole number: read by the number
-// reader itself, and why it was refused when it was.
-[[gnu::noinline]] bool readOtherFigure(std::string_view text, Figure& value, std::string& fault) {
+// One figure by the number reader's rules: blanks around it, full-width forms
+// and an empty field (0) as on the screens; false, with the reason in fault,
+// when the field is not one.
+bool readFigure(std::string_view text, Figure& value, std::string& fault) {
+  if (text.empty()) {
+    value = 0;
+    return true;
+  }
+  if (console::readShortWhole(text, value)) return true;
   const ParsedLine parsed = parseField(text);
   if (parsed.kind == ParsedLine::Kind::Number || parsed.kind == ParsedLine::Kind::Empty) {
     value = parsed.value;
@@ -115,24 +121,6 @@ ParsedLine parseField(std::string_view text) {
   }
   fault = quoted(text) + (parsed.kind == ParsedLine::Kind::Overflow ? " is too large a number" : " is not one number");
   return false;
-}
-
-// One figure by the number reader's rules: blanks around it, full-width forms
-// and an empty field (0) as on the screens; false, with the reason in fault,
-// when the field is not one. Most fields are empty or one or two digits,
-// which the reader's first rule reads as their whole value: so they are read
-// here.
-inline bool readFigure(std::string_view text, Figure& value, std::string& fault) {
-  if (text.size() <= 7) {
-    int whole = 0;
-    size_t i = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') whole = whole * 10 + (text[i++] - '0');
-    if (i == text.size()) {
-      value = static_cast<Figure>(whole);
-      return true;
-    }
-  }
-  return readOtherFigure(text, value, fault);
 }
 
 }  // namespace

@@ -35,9 +35,11 @@ std::optional<int> horseNumber(std::string_view part) {
   return number;
 }
 
-// ASCII digits only, or digit groups of three separated by commas.
+// ASCII digits only, or digit groups of three separated by commas; at most
+// twelve digits.
 std::optional<Yen> digitGroups(std::string_view s) {
-  std::string digits;
+  Yen value = 0;
+  size_t digits = 0;
   size_t group = 0;
   int groups = 0;
   for (char c : s) {
@@ -46,15 +48,14 @@ std::optional<Yen> digitGroups(std::string_view s) {
       group = 0;
       ++groups;
     } else if (c >= '0' && c <= '9') {
-      digits.push_back(c);
+      if (++digits > 12) return std::nullopt;
+      value = value * 10 + (c - '0');
       ++group;
     } else {
       return std::nullopt;
     }
   }
-  if (group == 0 || (groups > 0 && group != 3) || digits.size() > 12) return std::nullopt;
-  Yen value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (group == 0 || (groups > 0 && group != 3)) return std::nullopt;
   return value;
 }
 
