@@ -1,6 +1,7 @@
 #include "app/log_commands.h"
 
 #include <charconv>
+#include <cstdio>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -32,23 +33,15 @@ const char* const kSubcommandUsage =
     "                       ones, and totals by class and by month\n"
     "  --csv                report: the records as UTF-8 CSV with a header\n"
     "  --log FILE           the log to use (default KELVORA4.DAT here)\n"
-    "  front-end options    as for the race program (kelvora --help)\n";
+    "  front-end options    as for the race program (kelvora --help)\n"
+    "  -h, --help           results, report: show this help\n";
 
 namespace {
 
-constexpr cmdline::Option kResultsOptions[] = {
-    {"--help", "-h"},
-    {"--log", "", "a file name"},
-    {"--set", "", "N FIRST SECOND PAYOUT", 4},
-};
-constexpr cmdline::Option kReportOptions[] = {
-    {"--help", "-h"},
-    {"--log", "", "a file name"},
-    {"--csv"},
-};
+using cmdline::Given;
 
 // --set N FIRST SECOND PAYOUT into the command line, or why not.
-std::string readSet(const cmdline::Argument& set, CommandLine& line) {
+std::string readSet(ResultsLine& line, const Given& set) {
   const std::string_view number = set.values[0];
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), line.record);
   if (error != std::errc{} || end != number.data() + number.size() || line.record < 1) {
@@ -69,62 +62,63 @@ std::string readSet(const cmdline::Argument& set, CommandLine& line) {
   return "";
 }
 
-}  // namespace
+constexpr cmdline::Option<ResultsLine> kResultsOptions[] = {
+    {.name = "--help", .shortName = "-h", .flag = &ResultsLine::help},
+    {.name = "--log", .needs = "a file name", .values = 1, .text = &ResultsLine::logPath},
+    {.name = "--set", .needs = "N FIRST SECOND PAYOUT", .values = 4, .read = readSet},
+};
+constexpr cmdline::Option<ReportLine> kReportOptions[] = {
+    {.name = "--help", .shortName = "-h", .flag = &ReportLine::help},
+    {.name = "--log", .needs = "a file name", .values = 1, .text = &ReportLine::logPath},
+    {.name = "--csv", .flag = &ReportLine::csv},
+};
 
-std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv) {
-  if (argc < 2) return std::nullopt;
-  const std::string_view name = argv[1];
-  CommandLine line;
-  if (name == "results") {
-    line.command = CommandLine::Command::Results;
-  } else if (name == "report") {
-    line.command = CommandLine::Command::Report;
-  } else {
-    return std::nullopt;
-  }
-  const bool results = line.command == CommandLine::Command::Results;
-  const std::span<const char* const> words(argv + 2, static_cast<size_t>(argc - 2));
-  // The results screen's other options are the front end's, read by its own
-  // reader.
-  const cmdline::ReadArguments read =
-      results ? cmdline::readArguments(kResultsOptions, words, cmdline::Unknown::Keep)
-              : cmdline::readArguments(kReportOptions, words);
-  line.error = read.error;
-  for (const cmdline::Argument& a : read.arguments) {
-    if (!line.error.empty()) break;
-    if (a.is("--help")) {
-      line.help = true;
-    } else if (a.is("--log")) {
-      line.logPath = a.value();
-    } else if (a.is("--csv")) {
-      line.csv = true;
-    } else if (a.is("--set")) {
-      line.error = readSet(a, line);
-    } else if (results) {
-      line.rest.emplace_back(a.word);
-    } else {
-      line.error = "unexpected word: " + console::shownText(a.word);
-    }
-  }
-  if (line.error.empty() && line.set && !line.rest.empty()) {
-    line.error = "--set takes no other options, not " + console::shownText(line.rest.front());
-  }
-  return line;
+std::span<const char* const> wordsAfter(int argc, const char* const* argv) {
+  return {argv + 2, static_cast<size_t>(argc - 2)};
 }
 
-std::optional<int> runSubcommand(int argc, const char* const* argv,
-                                 const std::function<int(const CommandLine&)>& interactive) {
-  const std::optional<CommandLine> line = parseCommandLine(argc, argv);
-  if (!line) return std::nullopt;
-  const char* const name = line->command == CommandLine::Command::Report ? "report" : "results";
-  if (!line->error.empty()) return cmdline::usageError(name, line->error);
-  if (line->help) {
-    std::fputs(kSubcommandUsage + 1, stdout);
-    return cmdline::outputWritten(stdout, stderr, name, "the help") ? cmdline::kExitDone : cmdline::kExitFailed;
+int showHelp(const char* command) {
+  std::fputs(kSubcommandUsage + 1, stdout);
+  return cmdline::outputWritten(stdout, stderr, command, "the help") ? cmdline::kExitDone : cmdline::kExitFailed;
+}
+
+int runResultsCommand(int argc, const char* const* argv, const FrontEndRun& onFrontEnd) {
+  ResultsLine line;
+  // The results screen's other options are the front end's, read by its
+  // own reader.
+  std::vector<std::string_view> frontEnd;
+  std::string error =
+      cmdline::readOptions<ResultsLine>(kResultsOptions, wordsAfter(argc, argv), line, frontEnd, cmdline::Unknown::Keep);
+  if (error.empty() && line.set && !frontEnd.empty()) {
+    error = "--set takes no other options, not " + console::shownText(frontEnd.front());
   }
-  if (line->command == CommandLine::Command::Report) return report::runReport(line->logPath, line->csv, stdout, stderr);
-  if (line->set) return results::runSetResult(line->logPath, line->record, line->outcome, stdout, stderr);
-  return interactive(*line);
+  if (!error.empty()) return cmdline::usageError("results", error);
+  if (line.help) return showHelp("results");
+  if (line.set) return results::runSetResult(line.logPath, line.record, line.outcome, stdout, stderr);
+  return onFrontEnd(line.logPath, frontEnd);
+}
+
+int runReportCommand(int argc, const char* const* argv) {
+  ReportLine line;
+  std::vector<std::string_view> operands;
+  std::string error = cmdline::readOptions<ReportLine>(kReportOptions, wordsAfter(argc, argv), line, operands);
+  if (error.empty() && !operands.empty()) error = "unexpected word: " + console::shownText(operands.front());
+  if (!error.empty()) return cmdline::usageError("report", error);
+  if (line.help) return showHelp("report");
+  return report::runReport(line.logPath, line.csv, stdout, stderr);
+}
+
+}  // namespace
+
+std::span<const cmdline::Option<ResultsLine>> resultsOptionTable() { return kResultsOptions; }
+std::span<const cmdline::Option<ReportLine>> reportOptionTable() { return kReportOptions; }
+
+std::optional<int> runLogCommand(int argc, const char* const* argv, const FrontEndRun& onFrontEnd) {
+  if (argc < 2) return std::nullopt;
+  const std::string_view command = argv[1];
+  if (command == "results") return runResultsCommand(argc, argv, onFrontEnd);
+  if (command == "report") return runReportCommand(argc, argv);
+  return std::nullopt;
 }
 
 }  // namespace kelvora::app

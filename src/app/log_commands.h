@@ -1,38 +1,47 @@
-// The subcommands beside the race program: "results" fills in how a race
-// ended, "report" shows how the advice has done.
+// The commands over the log beside the race program: "results" fills in how
+// a race ended, on a screen or with --set; "report" shows how the advice has
+// done.
 #pragma once
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cmdline/option_reader.h"
 #include "racelog/log_file.h"
 #include "racelog/log_record.h"
 
 namespace kelvora::app {
 
-struct CommandLine {
-  enum class Command { Results, Report };
-  Command command = Command::Report;
-  std::string logPath = racelog::kLogFileName;
+struct ResultsLine {
   bool help = false;
-  bool csv = false;             // report
-  bool set = false;             // results --set
+  std::string logPath = racelog::kLogFileName;
+  bool set = false;  // --set: record and outcome
   int record = 0;
   racelog::RaceOutcome outcome;
-  std::string error;            // empty when understood
-  std::vector<std::string> rest;  // options left for the front end (results)
+  bool operator==(const ResultsLine&) const = default;
 };
 
-// nullopt when argv[1] names no subcommand.
-std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv);
+struct ReportLine {
+  bool help = false;
+  std::string logPath = racelog::kLogFileName;
+  bool csv = false;
+  bool operator==(const ReportLine&) const = default;
+};
 
-// Runs the subcommand argv names, if any; the interactive results screen
-// goes to the front end that interactive stands for.
-std::optional<int> runSubcommand(int argc, const char* const* argv,
-                                 const std::function<int(const CommandLine&)>& interactive);
+// The results screen over the log, on the front end its options choose.
+using FrontEndRun = std::function<int(const std::string& logPath, std::span<const std::string_view> options)>;
+
+// Runs the command argv[1] names, if it is one of them; the exit status.
+std::optional<int> runLogCommand(int argc, const char* const* argv, const FrontEndRun& onFrontEnd);
 
 extern const char* const kSubcommandUsage;
+
+// Each command's options, bound to what they set.
+std::span<const cmdline::Option<ResultsLine>> resultsOptionTable();
+std::span<const cmdline::Option<ReportLine>> reportOptionTable();
 
 }  // namespace kelvora::app

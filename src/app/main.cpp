@@ -62,11 +62,13 @@ int main(int argc, char** argv) {
   }
   // kelvora results [--log FILE] [front-end options]: the options left are
   // the front end's, read as for the race program.
-  if (const auto status = app::runSubcommand(argc, argv, [&](const app::CommandLine& line) {
-        std::vector<const char*> frontEnd = {argv[0]};
-        for (const std::string& option : line.rest) frontEnd.push_back(option.c_str());
-        return runOnFrontEnd(static_cast<int>(frontEnd.size()), frontEnd.data(), &line.logPath);
-      })) {
+  const auto onFrontEnd = [&](const std::string& logPath, std::span<const std::string_view> options) {
+    // The words are argv's own, each ended by its NUL.
+    std::vector<const char*> frontEnd = {argv[0]};
+    for (const std::string_view option : options) frontEnd.push_back(option.data());
+    return runOnFrontEnd(static_cast<int>(frontEnd.size()), frontEnd.data(), &logPath);
+  };
+  if (const auto status = app::runLogCommand(argc, argv, onFrontEnd)) {
     return *status;
   }
   return runOnFrontEnd(argc, argv, nullptr);

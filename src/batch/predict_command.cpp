@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/csv_reader.h"
 #include "batch/race_prediction.h"
@@ -45,6 +46,7 @@ const char* const kPredictUsage =
     "                      (as kelvora report gives it for a log): with --no-log,\n"
     "                      a back-test of the file\n"
     "  --date YYYY-MM-DD   the date for rows whose date is empty (default today)\n"
+    "  -h, --help          show this help\n"
     "\n"
     "Exit status: 0 when every race was predicted; 4 when some races broke a\n"
     "rule and were skipped (each fault is named on standard error); 1 when the\n"
@@ -53,56 +55,45 @@ const char* const kPredictUsage =
 
 namespace {
 
-struct PredictOptions {
-  std::string file;
-  std::string logPath = racelog::kLogFileName;
-  bool noLog = false;
-  bool report = false;
-  bool logGiven = false;
-  std::string today;
-  bool help = false;
+std::string readDate(PredictOptions& o, const cmdline::Given& given) {
+  if (!console::parseDate(given.value())) return cmdline::refusedValue(given, given.value());
+  o.today = given.value();
+  return "";
+}
+
+constexpr cmdline::Option<PredictOptions> kOptions[] = {
+    {.name = "--help", .shortName = "-h", .flag = &PredictOptions::help},
+    {.name = "--no-log", .flag = &PredictOptions::noLog},
+    {.name = "--report", .flag = &PredictOptions::report},
+    {.name = "--log", .needs = "a file name", .values = 1, .text = &PredictOptions::logPath},
+    {.name = "--date", .needs = "a date YYYY-MM-DD", .values = 1, .read = readDate},
 };
 
-constexpr cmdline::Option kOptions[] = {
-    {"--help", "-h"},
-    {"--no-log"},
-    {"--report"},
-    {"--log", "", "a file name"},
-    {"--date", "", "a date YYYY-MM-DD"},
+// The options, or why the command line is wrong.
+struct ParsedArguments {
+  PredictOptions options;
+  std::string error;
 };
 
-std::optional<PredictOptions> parseArguments(int argc, const char* const* argv, std::string& error) {
-  PredictOptions o;
+ParsedArguments parseArguments(int argc, const char* const* argv) {
+  ParsedArguments parsed;
+  PredictOptions& o = parsed.options;
+  std::vector<std::string_view> operands;
+  parsed.error = cmdline::readOptions<PredictOptions>(
+      kOptions, std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)), o, operands);
+  if (!parsed.error.empty()) return parsed;
   auto refuse = [&](std::string message) {
-    error = std::move(message);
-    return std::optional<PredictOptions>{};
+    parsed.error = std::move(message);
+    return parsed;
   };
-  const cmdline::ReadArguments read =
-      cmdline::readArguments(kOptions, std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)));
-  if (!read.error.empty()) return refuse(read.error);
-  for (const cmdline::Argument& a : read.arguments) {
-    if (a.is("--help")) {
-      o.help = true;
-    } else if (a.is("--no-log")) {
-      o.noLog = true;
-    } else if (a.is("--report")) {
-      o.report = true;
-    } else if (a.is("--log")) {
-      o.logPath = a.value();
-      o.logGiven = true;
-    } else if (a.is("--date")) {
-      if (!console::parseDate(a.value())) return refuse(cmdline::refusedValue(a, a.value()));
-      o.today = a.value();
-    } else if (o.file.empty()) {
-      o.file = a.word;
-    } else {
-      return refuse("one file at a time, not also " + console::shownText(a.word));
-    }
-  }
-  if (o.help) return o;
+  if (operands.size() > 1) return refuse("one file at a time, not also " + console::shownText(operands[1]));
+  if (!operands.empty()) o.file = operands.front();
+  const bool logGiven = !o.logPath.empty();
+  if (!logGiven) o.logPath = racelog::kLogFileName;
+  if (o.help) return parsed;
   if (o.file.empty()) return refuse("which file? kelvora predict FILE.csv");
-  if (o.noLog && o.logGiven) return refuse(cmdline::notTogether("--log", "--no-log"));
-  return o;
+  if (o.noLog && logGiven) return refuse(cmdline::notTogether("--log", "--no-log"));
+  return parsed;
 }
 
 class PredictRun {
@@ -211,11 +202,12 @@ bool outputWritten() { return cmdline::outputWritten(stdout, stderr, "", "to sta
 
 }  // namespace
 
+std::span<const cmdline::Option<PredictOptions>> predictOptionTable() { return kOptions; }
+
 int runPredictCommand(int argc, const char* const* argv) {
-  std::string error;
-  std::optional<PredictOptions> parsed = parseArguments(argc, argv, error);
-  if (!parsed) return cmdline::usageError("predict", error);
-  PredictOptions& options = *parsed;
+  ParsedArguments parsed = parseArguments(argc, argv);
+  if (!parsed.error.empty()) return cmdline::usageError("predict", parsed.error);
+  PredictOptions& options = parsed.options;
   if (options.help) {
     std::fputs(kPredictUsage, stdout);
     return outputWritten() ? cmdline::kExitDone : cmdline::kExitFailed;
@@ -241,6 +233,7 @@ int runPredictCommand(int argc, const char* const* argv) {
     return fail(file + (reader.failed() ? ": the file cannot be read" : ": no header row"));
   }
   if (!row.error.empty()) return fail(file + ":" + std::to_string(row.line) + ": header: " + row.error);
+  std::string error;
   std::optional<ColumnMap> columns = ColumnMap::fromHeader(row.fields, error);
   if (!columns) return fail(file + ":" + std::to_string(row.line) + ": " + error);
 

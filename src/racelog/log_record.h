@@ -37,6 +37,7 @@ struct RaceOutcome {
   int first = 0;   // horse number of the winner
   int second = 0;  // horse number of the runner-up
   Yen payout = 0;  // quinella payout for a 100-yen ticket
+  bool operator==(const RaceOutcome&) const = default;
 };
 
 enum class ResultState {
