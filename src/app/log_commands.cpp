@@ -10,6 +10,7 @@
 #include "cmdline/option_reader.h"
 #include "cmdline/output.h"
 #include "console/shown_text.h"
+#include "files/file_failure.h"
 #include "racebase/entry_rules.h"
 #include "racelog/result_items.h"
 #include "report/report_command.h"
@@ -82,6 +83,17 @@ int showHelp(const char* command) {
   return cmdline::outputWritten(stdout, stderr, command, "the help") ? cmdline::kExitDone : cmdline::kExitFailed;
 }
 
+// A log that cannot be used ends the command with status 1 and one line.
+template <typename Run>
+int orLogFailure(const char* command, Run run) {
+  try {
+    return run();
+  } catch (const files::FileFailure& failure) {
+    std::fprintf(stderr, "kelvora: %s: %s\n", command, failure.what());
+    return cmdline::kExitFailed;
+  }
+}
+
 int runResultsCommand(int argc, const char* const* argv, const FrontEndRun& onFrontEnd) {
   ResultsLine line;
   // The results screen's other options are the front end's, read by its
@@ -94,7 +106,10 @@ int runResultsCommand(int argc, const char* const* argv, const FrontEndRun& onFr
   }
   if (!error.empty()) return cmdline::usageError("results", error);
   if (line.help) return showHelp("results");
-  if (line.set) return results::runSetResult(line.logPath, line.record, line.outcome, stdout, stderr);
+  if (line.set) {
+    return orLogFailure("results",
+                        [&] { return results::runSetResult(line.logPath, line.record, line.outcome, stdout, stderr); });
+  }
   return onFrontEnd(line.logPath, frontEnd);
 }
 
@@ -105,7 +120,7 @@ int runReportCommand(int argc, const char* const* argv) {
   if (error.empty() && !operands.empty()) error = "unexpected word: " + console::shownText(operands.front());
   if (!error.empty()) return cmdline::usageError("report", error);
   if (line.help) return showHelp("report");
-  return report::runReport(line.logPath, line.csv, stdout, stderr);
+  return orLogFailure("report", [&] { return report::runReport(line.logPath, line.csv, stdout, stderr); });
 }
 
 }  // namespace

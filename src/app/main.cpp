@@ -12,6 +12,7 @@
 #include "batch/predict_command.h"
 #include "cmdline/option_reader.h"
 #include "cmdline/output.h"
+#include "files/file_failure.h"
 #include "racelog/start_checks.h"
 #include "app/log_commands.h"
 
@@ -58,7 +59,12 @@ int main(int argc, char** argv) {
   racelog::ignoreWriteSignals();
   if (argc > 1 && std::string_view(argv[1]) == "predict") {
     if (!canWriteTheLog()) return cmdline::kExitUsage;
-    return batch::runPredictCommand(argc - 1, argv + 1);
+    try {
+      return batch::runPredictCommand(argc - 1, argv + 1);
+    } catch (const files::FileFailure& failure) {
+      std::fprintf(stderr, "kelvora: %s\n", failure.what());
+      return cmdline::kExitFailed;
+    }
   }
   // kelvora results [--log FILE] [front-end options]: the options left are
   // the front end's, read as for the race program.

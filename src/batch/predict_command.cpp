@@ -22,6 +22,7 @@
 #include "cmdline/output.h"
 #include "console/console.h"
 #include "console/shown_text.h"
+#include "files/file_failure.h"
 #include "racelog/log_failure.h"
 #include "racelog/log_file.h"
 #include "racelog/log_reader.h"
@@ -191,9 +192,9 @@ class PredictRun {
   std::string reportLog_;  // the records of the races, for --report
 };
 
-int fail(const std::string& message) {
-  std::fprintf(stderr, "kelvora: %s\n", message.c_str());
-  return cmdline::kExitFailed;
+// The race file could not be used: message names it and says why.
+[[noreturn]] void fail(const std::string& file, const std::string& message) {
+  throw files::FileFailure(message, file, message);
 }
 
 // Everything written to standard output arrived.
@@ -214,30 +215,28 @@ int runPredictCommand(int argc, const char* const* argv) {
   }
   if (options.today.empty()) options.today = console::formatDate(console::localDate());
 
-  const std::string file = console::shownPath(options.file);
+  const std::string& path = options.file;
+  const std::string file = console::shownPath(path);
   // A FIFO would hold the open, a device (/dev/zero) might never end: the
   // file is opened without waiting and refused unless it is a regular file.
-  const int fd = ::open(options.file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return fail(file + ": " + std::strerror(errno));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) fail(path, file + ": " + std::strerror(errno));
   const struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat status {};
-  if (::fstat(fd, &status) != 0) return fail(file + ": " + std::strerror(errno));
-  if (!S_ISREG(status.st_mode)) return fail(file + ": not a regular file (a folder, a FIFO or a device)");
+  if (::fstat(fd, &status) != 0) fail(path, file + ": " + std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) fail(path, file + ": " + std::string(files::kNotRegularFile));
 
   CsvReader reader(fd);
   CsvRow row;
-  if (!reader.next(row)) {
-    return fail(file + (reader.failed() ? ": the file cannot be read" : ": no header row"));
-  }
-  if (!row.error.empty()) return fail(file + ":" + std::to_string(row.line) + ": header: " + row.error);
-  std::string error;
-  std::optional<ColumnMap> columns = ColumnMap::fromHeader(row.fields, error);
-  if (!columns) return fail(file + ":" + std::to_string(row.line) + ": " + error);
+  if (!reader.next(row)) fail(path, file + (reader.failed() ? ": the file cannot be read" : ": no header row"));
+  if (!row.error.empty()) fail(path, file + ":" + std::to_string(row.line) + ": header: " + row.error);
+  const Header header = ColumnMap::fromHeader(row.fields);
+  if (!header.columns) fail(path, file + ":" + std::to_string(row.line) + ": " + header.error);
 
-  RaceAssembler assembler(*columns);
+  RaceAssembler assembler(*header.columns);
   PredictRun run(options);
   try {
     while (reader.next(row)) {
@@ -245,13 +244,16 @@ int runPredictCommand(int argc, const char* const* argv) {
     }
     if (reader.failed()) {
       run.close();
-      return fail(file + ": reading stopped at line " + std::to_string(row.line + 1) +
-                  "; the races before it were predicted");
+      fail(path, file + ": reading stopped at line " + std::to_string(row.line + 1) +
+                     "; the races before it were predicted");
     }
     if (AssembledRace* race = assembler.finish()) run.take(*race);
     run.close();
   } catch (const racelog::LogFailure& failure) {
-    return fail(console::shownPath(options.logPath) + ": " + failure.what() + "; " + run.written());
+    // Said with the fatal stop's words, and which races' records are in.
+    throw racelog::LogFailure(failure.cause(), failure.path(), failure.reason(),
+                              console::shownPath(options.logPath) + ": " + failure.stopMessage() + "; " +
+                                  run.written());
   }
   if (options.report) {
     const std::string report = run.report();

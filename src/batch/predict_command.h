@@ -24,7 +24,8 @@ struct PredictOptions {
 // predict's options, each bound to what it sets.
 std::span<const cmdline::Option<PredictOptions>> predictOptionTable();
 
-// argv[0] is "predict"; returns the exit status (cmdline/exit_status.h).
+// argv[0] is "predict"; returns the exit status (cmdline/exit_status.h). A
+// race file or log that cannot be used is its files::FileFailure.
 int runPredictCommand(int argc, const char* const* argv);
 
 }  // namespace kelvora::batch

@@ -106,21 +106,20 @@ ParsedLine parseField(std::string_view text) {
 }
 
 // One figure by the number reader's rules: blanks around it, full-width forms
-// and an empty field (0) as on the screens; false, with the reason in fault,
-// when the field is not one.
-bool readFigure(std::string_view text, Figure& value, std::string& fault) {
+// and an empty field (0) as on the screens; "" when the field is one, else
+// why not.
+std::string readFigure(std::string_view text, Figure& value) {
   if (text.empty()) {
     value = 0;
-    return true;
+    return {};
   }
-  if (console::readShortWhole(text, value)) return true;
+  if (console::readShortWhole(text, value)) return {};
   const ParsedLine parsed = parseField(text);
   if (parsed.kind == ParsedLine::Kind::Number || parsed.kind == ParsedLine::Kind::Empty) {
     value = parsed.value;
-    return true;
+    return {};
   }
-  fault = quoted(text) + (parsed.kind == ParsedLine::Kind::Overflow ? " is too large a number" : " is not one number");
-  return false;
+  return quoted(text) + (parsed.kind == ParsedLine::Kind::Overflow ? " is too large a number" : " is not one number");
 }
 
 }  // namespace
@@ -144,9 +143,9 @@ class RowReader {
   // A measured rule without its measure is not tested.
   bool take(Column c, const FigureRule& rule, Figure& value, std::optional<Figure> measure = std::nullopt) {
     const std::string_view text = field(c);
-    if (!readFigure(text, value, fault_)) {
+    if (std::string fault = readFigure(text, value); !fault.empty()) {
       value = 0;
-      fail(c, std::move(fault_));
+      fail(c, std::move(fault));
       return false;
     }
     if (rule.measured && !measure) return true;
@@ -159,34 +158,25 @@ class RowReader {
   const CsvRow& row_;
   const ColumnMap& columns_;
   std::vector<RowError>& faults_;
-  std::string fault_;
 };
 
-std::optional<ColumnMap> ColumnMap::fromHeader(std::span<const std::string_view> names, std::string& error) {
-  ColumnMap map;
-  map.positions_.fill(-1);
-  map.width_ = names.size();
+std::string ColumnMap::readHeader(std::span<const std::string_view> names) {
+  positions_.fill(-1);
+  width_ = names.size();
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string name = lowerAscii(names[i]);
     size_t c = 0;
     while (c < kColumnCount && kColumnNames[c] != name) ++c;
-    if (c == kColumnCount) {
-      error = "header: unknown column " + quoted(names[i]);
-      return std::nullopt;
-    }
-    if (map.positions_[c] >= 0) {
-      error = "header: column " + name + " named twice";
-      return std::nullopt;
-    }
-    map.positions_[c] = static_cast<int>(i);
+    if (c == kColumnCount) return "header: unknown column " + quoted(names[i]);
+    if (positions_[c] >= 0) return "header: column " + name + " named twice";
+    positions_[c] = static_cast<int>(i);
   }
   for (size_t c = 0; c < kColumnCount; ++c) {
-    if (map.positions_[c] < 0 && !isResult(static_cast<Column>(c))) {
-      error = "header: column " + std::string(kColumnNames[c]) + " is missing";
-      return std::nullopt;
+    if (positions_[c] < 0 && !isResult(static_cast<Column>(c))) {
+      return "header: column " + std::string(kColumnNames[c]) + " is missing";
     }
   }
-  return map;
+  return "";
 }
 
 std::string_view ColumnMap::field(const CsvRow& row, Column c) const {
@@ -220,8 +210,9 @@ AssembledRace* RaceAssembler::addRow(const CsvRow& row) {
   // The horse number decides where the row goes: horse 1 starts a race.
   std::string horseFault;
   Figure horse = 0;
-  const bool horseRead = row.error.empty() && missing != Column::Horse &&
-                         readFigure(columns_.field(row, Column::Horse), horse, horseFault);
+  const bool horseGiven = row.error.empty() && missing != Column::Horse;
+  if (horseGiven) horseFault = readFigure(columns_.field(row, Column::Horse), horse);
+  const bool horseRead = horseGiven && horseFault.empty();
   const bool startsRace = horseRead && horse == 1;
   AssembledRace* done = nullptr;
   if (startsRace || !open_) {

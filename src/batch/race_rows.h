@@ -55,12 +55,13 @@ struct AssembledRace {
   std::vector<RowError> errors;
 };
 
+struct Header;
+
 // Where each column stands in the file's rows.
 class ColumnMap {
  public:
-  // From the header row; first, second and payout may be left out. Nothing,
-  // with the reason in error, when the header does not name the columns.
-  static std::optional<ColumnMap> fromHeader(std::span<const std::string_view> names, std::string& error);
+  // From the header row; first, second and payout may be left out.
+  static Header fromHeader(std::span<const std::string_view> names);
 
   // -1 for a column the header leaves out.
   int position(Column c) const { return positions_[static_cast<size_t>(c)]; }
@@ -73,9 +74,26 @@ class ColumnMap {
   std::optional<Column> firstMissing(size_t fields) const;
 
  private:
+  // The positions of the columns the names give; "" or why they do not.
+  std::string readHeader(std::span<const std::string_view> names);
+
   std::array<int, kColumnCount> positions_{};
   size_t width_ = 0;
 };
+
+// The columns a header row names, or why it names none.
+struct Header {
+  std::optional<ColumnMap> columns;
+  std::string error;
+};
+
+inline Header ColumnMap::fromHeader(std::span<const std::string_view> names) {
+  Header header;
+  ColumnMap map;
+  header.error = map.readHeader(names);
+  if (header.error.empty()) header.columns = map;
+  return header;
+}
 
 class RowReader;
 struct FigureRule;

@@ -17,11 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kNotRegular = "not a regular file (a folder, a FIFO or a device)";
-
-[[noreturn]] void fail(const std::string& path, const std::string& why) {
-  throw WriteFailure("cannot write " + console::shownPath(path) + ": " + why);
-}
+[[noreturn]] void fail(const std::string& path, const std::string& why) { throw WriteFailure(path, why); }
 
 [[noreturn]] void failWithErrno(const std::string& path, int error) { fail(path, std::strerror(error)); }
 
@@ -57,12 +53,15 @@ int createBeside(const fs::path& target, std::string& name) {
 
 }  // namespace
 
+WriteFailure::WriteFailure(const std::string& path, const std::string& reason)
+    : FileFailure("cannot write " + console::shownPath(path) + ": " + reason, path, reason) {}
+
 void writeWholeFile(const std::string& path, std::string_view bytes) {
   const fs::path target = fileBehind(path);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) failWithErrno(path, errno);
-  if (exists && !S_ISREG(old.st_mode)) fail(path, kNotRegular);
+  if (exists && !S_ISREG(old.st_mode)) fail(path, std::string(kNotRegularFile));
 
   std::string temp;
   const int fd = createBeside(target, temp);
@@ -81,7 +80,7 @@ void writeWholeFile(const std::string& path, std::string_view bytes) {
 
 int openFileToFill(const std::string& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) fail(path, kNotRegular);
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) fail(path, std::string(kNotRegularFile));
   // Without waiting: a FIFO put there meanwhile must not hold the open.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) failWithErrno(path, errno);
@@ -90,7 +89,7 @@ int openFileToFill(const std::string& path) {
   const int error = errno;
   if (!ready) {
     ::close(fd);
-    if (!regular) fail(path, kNotRegular);
+    if (!regular) fail(path, std::string(kNotRegularFile));
     failWithErrno(path, error);
   }
   return fd;

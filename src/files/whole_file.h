@@ -4,16 +4,17 @@
 // folder, a FIFO, a device) is refused and left as it is.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "files/file_failure.h"
+
 namespace kelvora::files {
 
-// A file that could not be written; what() is one line that names it.
-class WriteFailure : public std::runtime_error {
+// A file that could not be written: "cannot write PATH: REASON".
+class WriteFailure : public FileFailure {
  public:
-  using std::runtime_error::runtime_error;
+  WriteFailure(const std::string& path, const std::string& reason);
 };
 
 // Writes bytes as the file's whole content: into a new file beside it,

@@ -45,7 +45,7 @@ void LogFile::fail(int errorNumber, int recordFd, off_t recordStart) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   unsynced_ = false;
-  throw LogFailure(errorNumber, path_);
+  throw LogFailure::appendFailed(errorNumber, path_);
 }
 
 // O_NONBLOCK keeps a FIFO without a reader from holding the open forever;
@@ -75,7 +75,7 @@ void LogFile::close() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) {
-    throw LogFailure(errno, path_);
+    throw LogFailure::appendFailed(errno, path_);
   }
 }
 

@@ -1,12 +1,12 @@
 #include "report/report_command.h"
 
-#include <cstring>
 #include <memory>
 #include <system_error>
 
 #include "cmdline/exit_status.h"
 #include "cmdline/output.h"
 #include "console/shown_text.h"
+#include "racelog/log_failure.h"
 #include "racelog/log_rewrite.h"
 #include "report/csv_report.h"
 #include "report/text_report.h"
@@ -14,20 +14,16 @@
 namespace kelvora::report {
 
 int runReport(const std::string& logPath, bool csv, std::FILE* out, std::FILE* err) {
+  const std::unique_ptr<racelog::LogSnapshot> snapshot = racelog::openLog(logPath);
   ReportCounts counts;
   try {
-    const std::unique_ptr<racelog::LogSnapshot> snapshot = racelog::openLog(logPath);
     racelog::LogReader log(snapshot->fd(), snapshot->size());
     ReportOutput output(out);
     counts = csv ? writeCsv(log, output) : writeReport(log, output);
     output.finish();
-  } catch (const racelog::RewriteFailure& failure) {
-    std::fprintf(err, "kelvora: report: %s\n", failure.what());
-    return cmdline::kExitFailed;
   } catch (const std::system_error& failure) {
-    std::fprintf(err, "kelvora: report: cannot read the log %s: %s\n", console::shownPath(logPath).c_str(),
-                 std::strerror(failure.code().value()));
-    return cmdline::kExitFailed;
+    // The reader knows the file only by its descriptor.
+    throw racelog::LogFailure::readFailed(failure.code().value(), logPath);
   }
   if (!cmdline::outputWritten(out, err, "report", "the report")) return cmdline::kExitFailed;
   if (counts.unreadable > 0 || counts.strayLines > 0) {

@@ -4,22 +4,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
-#include "console/shown_text.h"
 #include "racelog/log_rewrite.h"
 
 namespace kelvora::results {
 namespace {
 
 using racelog::LogReader;
-using racelog::RewriteFailure;
 
 [[noreturn]] void failRead(const std::string& path, const std::system_error& failure) {
-  const std::string reason = std::strerror(failure.code().value());
-  throw RewriteFailure(RewriteFailure::Cause::CannotRead, reason,
-                       "cannot read the log " + console::shownPath(path) + ": " + reason);
+  throw racelog::LogFailure::readFailed(failure.code().value(), path);
 }
 
 }  // namespace

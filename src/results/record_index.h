@@ -20,7 +20,7 @@ class RecordIndex {
   explicit RecordIndex(std::string logPath) : path_(std::move(logPath)) {}
 
   // The index of the log as it stands: kept, or made again (true) when the
-  // log changed since it was made. Throws racelog::RewriteFailure when the
+  // log changed since it was made. Throws racelog::LogFailure when the
   // log cannot be read.
   bool update();
 

@@ -63,11 +63,8 @@ void showMessage(console::Console& con, const std::string& message) {
   con.waitKey();
 }
 
-// A failure of the log, on the screen in its words and, once the screen is
-// given back, on stderr as one line naming the whole path.
-void showFailure(console::Console& con, const racelog::RewriteFailure& failure, const std::string& logPath,
-                 std::vector<std::string>& afterwards) {
-  afterwards.push_back(std::string("results: ") + failure.what());
+// A failure of the log, on the screen in its words.
+void showFailure(console::Console& con, const racelog::LogFailure& failure, const std::string& logPath) {
   showMessage(con, failureMessage(failure, logPath));
 }
 
@@ -197,32 +194,36 @@ void handleRecord(console::Console& con, const std::string& logPath, const LogRe
     racelog::saveResult(logPath, record.number, outcome, record.title);
     con.playTone(600, 1);
     showMessage(con, "記録 " + std::to_string(record.number) + " の結果を保存しました。");
-  } catch (const racelog::RewriteFailure& failure) {
-    showFailure(con, failure, logPath, afterwards);
+  } catch (const racelog::LogFailure& failure) {
+    // Nothing was saved, and the screen goes on; stderr hears of it once
+    // the screen is given back.
+    afterwards.push_back(std::string("results: ") + failure.what());
+    showFailure(con, failure, logPath);
   }
 }
 
 }  // namespace
 
-int runResultsScreen(console::Console& con, const std::string& logPath, std::vector<std::string>& afterwards) {
+void runResultsScreen(console::Console& con, const std::string& logPath, std::vector<std::string>& afterwards) {
   RecordIndex index(logPath);
   int page = 0;
   for (;;) {
     // The log as it is now; a page of it reads only the records it shows.
+    int pages = 1;
     try {
       index.update();
-    } catch (const racelog::RewriteFailure& failure) {
+      const auto open = static_cast<int>(index.open().size());
+      pages = std::max(1, (open + kResultsPageRows - 1) / kResultsPageRows);
+      page = std::min(page, pages - 1);
+      drawPage(con, index, page, pages);
+    } catch (const racelog::LogFailure& failure) {
       drawScreen(con);
-      showFailure(con, failure, logPath, afterwards);
-      return 1;
+      showFailure(con, failure, logPath);
+      throw;
     }
-    const auto open = static_cast<int>(index.open().size());
-    const int pages = std::max(1, (open + kResultsPageRows - 1) / kResultsPageRows);
-    page = std::min(page, pages - 1);
-    drawPage(con, index, page, pages);
     con.moveCursor(23, 30);
     const Figure typed = con.readNumber();
-    if (typed == 0) return 0;
+    if (typed == 0) return;
     if (typed == -1) {
       page = (page + 1) % pages;
       continue;

@@ -15,10 +15,11 @@ namespace kelvora::results {
 
 inline constexpr int kResultsPageRows = 16;
 
-// Returns 0 when the user leaves with 0, 1 when the log cannot be read.
-// The front end's own ends (input gone, a signal) pass through as exceptions.
-// Every failure of the log shown on the screen is added to afterwards as one
-// line for stderr, which names the log's whole path.
-int runResultsScreen(console::Console& con, const std::string& logPath, std::vector<std::string>& afterwards);
+// Returns when the user leaves with 0. A log that cannot be read is shown
+// on the screen and then passes through as its racelog::LogFailure, as the
+// front end's own ends do (input gone, a signal). A result that cannot be
+// saved is shown and the screen goes on: each one is added to afterwards as
+// one line for stderr, which names the log.
+void runResultsScreen(console::Console& con, const std::string& logPath, std::vector<std::string>& afterwards);
 
 }  // namespace kelvora::results

@@ -6,7 +6,7 @@
 namespace kelvora::results {
 namespace {
 
-using Cause = racelog::RewriteFailure::Cause;
+using Cause = racelog::LogFailure::Cause;
 
 // What the screen says for each cause; the reason, when there is one,
 // follows after "：".
@@ -58,9 +58,9 @@ std::string shownFileName(std::string_view path, int columns) {
   return std::string(kEllipsis) + name.substr(from);
 }
 
-std::string failureMessage(const racelog::RewriteFailure& failure, std::string_view logPath) {
-  std::string text(causeText(failure.cause));
-  if (!failure.reason.empty()) text += "：" + console::shownText(failure.reason);
+std::string failureMessage(const racelog::LogFailure& failure, std::string_view logPath) {
+  std::string text(causeText(failure.cause()));
+  if (!failure.reason().empty()) text += "：" + console::shownText(failure.reason());
   return text + "（" + shownFileName(logPath) + "）";
 }
 

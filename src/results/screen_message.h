@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "racelog/log_rewrite.h"
+#include "racelog/log_failure.h"
 
 namespace kelvora::results {
 
@@ -22,7 +22,7 @@ std::string shownFileName(std::string_view path, int columns = kShownNameColumns
 
 // What went wrong, then why (the system's reason, in its own words), then
 // which file: "記録ファイルを読めません：No such file or directory（none.dat）".
-std::string failureMessage(const racelog::RewriteFailure& failure, std::string_view logPath);
+std::string failureMessage(const racelog::LogFailure& failure, std::string_view logPath);
 
 // The text in rows of at most columns, broken between characters, and
 // between words where a row would end inside one.

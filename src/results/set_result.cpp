@@ -46,19 +46,14 @@ class EndOnStopSignals {
 int runSetResult(const std::string& logPath, int record, const racelog::RaceOutcome& outcome, std::FILE* out,
                  std::FILE* err) {
   const EndOnStopSignals signals;
-  try {
-    const racelog::SavedResult saved = racelog::saveResult(logPath, record, outcome);
-    const racelog::Settlement& s = saved.settlement;
-    std::fprintf(out, "record %d (%s): result %d-%d, payout %lld yen; %d of %d ticket(s) hit; balance %lld yen%s\n",
-                 record, console::shownText(saved.title).c_str(), outcome.first, outcome.second,
-                 static_cast<long long>(outcome.payout), s.hits, s.tickets, static_cast<long long>(s.balance()),
-                 saved.previous == racelog::ResultState::Empty ? "" : " (replaced the earlier result)");
-    return cmdline::outputWritten(out, err, "results", "what was saved (the result is saved)") ? cmdline::kExitDone
-                                                                                                : cmdline::kExitFailed;
-  } catch (const racelog::RewriteFailure& failure) {
-    std::fprintf(err, "kelvora: results: %s\n", failure.what());
-    return cmdline::kExitFailed;
-  }
+  const racelog::SavedResult saved = racelog::saveResult(logPath, record, outcome);
+  const racelog::Settlement& s = saved.settlement;
+  std::fprintf(out, "record %d (%s): result %d-%d, payout %lld yen; %d of %d ticket(s) hit; balance %lld yen%s\n",
+               record, console::shownText(saved.title).c_str(), outcome.first, outcome.second,
+               static_cast<long long>(outcome.payout), s.hits, s.tickets, static_cast<long long>(s.balance()),
+               saved.previous == racelog::ResultState::Empty ? "" : " (replaced the earlier result)");
+  return cmdline::outputWritten(out, err, "results", "what was saved (the result is saved)") ? cmdline::kExitDone
+                                                                                              : cmdline::kExitFailed;
 }
 
 }  // namespace kelvora::results

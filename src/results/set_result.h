@@ -9,8 +9,8 @@
 
 namespace kelvora::results {
 
-// What was saved goes to out, a failure to err; the exit status
-// (cmdline/exit_status.h).
+// What was saved goes to out; the exit status (cmdline/exit_status.h). A
+// result not saved is its racelog::LogFailure.
 int runSetResult(const std::string& logPath, int record, const racelog::RaceOutcome& outcome, std::FILE* out,
                  std::FILE* err);
 

@@ -84,10 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   batch::CsvReader reader(bytes);
   batch::CsvRow row;
   if (!reader.next(row) || !row.error.empty()) return 0;
-  std::string error;
-  const std::optional<batch::ColumnMap> columns = batch::ColumnMap::fromHeader(row.fields, error);
-  if (!columns) return 0;
-  batch::RaceAssembler assembler(*columns);
+  const batch::Header header = batch::ColumnMap::fromHeader(row.fields);
+  if (!header.columns) return 0;
+  batch::RaceAssembler assembler(*header.columns);
   int line = row.line;
   while (reader.next(row)) {
     check(row.line > line, "rows out of line order");

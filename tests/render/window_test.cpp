@@ -135,7 +135,6 @@ TEST_F(OffscreenWindow, WholeRaceFromSdlEventsLogsAsHeadlessAndShowsTheRenderers
   const HeadlessRun headless = runHeadless(keys);
   ASSERT_EQ(headless.status, 0);
   InFolder folder;
-  int status = -1;
   {
     const std::unique_ptr<window::WindowPlatform> platform = openPlatform(console::Date{1996, 3, 10});
     typeAsSdlEvents(keys);
@@ -147,10 +146,9 @@ TEST_F(OffscreenWindow, WholeRaceFromSdlEventsLogsAsHeadlessAndShowsTheRenderers
     });
     console::Console console(watcher);
     watcher.screen = &console.screen();
-    status = raceflow::runProgram(console);
+    raceflow::runProgram(console);
     EXPECT_TRUE(watcher.seen);
   }
-  EXPECT_EQ(status, 0);
   EXPECT_EQ(readFile(folder.dir / "KELVORA4.DAT"), headless.log);
   EXPECT_FALSE(headless.log.empty());
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/chosen_program.h"
 #include "console/console.h"
 #include "fake_platform.h"
 #include "temp_dir.h"
@@ -50,10 +51,11 @@ struct Recorder {
   }
 };
 
-// The screen over the log at path; what it left for stderr goes to afterwards.
+// The screen over the log at path as the program runs it; the exit status,
+// and what it left for stderr goes to afterwards.
 int runScreen(console::Console& con, const fs::path& log, std::vector<std::string>* afterwards = nullptr) {
   std::vector<std::string> lines;
-  const int status = results::runResultsScreen(con, log.string(), lines);
+  const int status = app::runChosenProgram(con, {true, log.string()}, lines);
   if (afterwards != nullptr) *afterwards = lines;
   return status;
 }

@@ -10,7 +10,7 @@ namespace {
 
 using results::messageRows;
 using results::shownFileName;
-using Cause = racelog::RewriteFailure::Cause;
+using Cause = racelog::LogFailure::Cause;
 
 TEST(ScreenMessage, NamesTheFileByItsLastComponentAndKeepsTheEndOfALongOne) {
   struct Case {
@@ -35,11 +35,11 @@ TEST(ScreenMessage, NamesTheFileByItsLastComponentAndKeepsTheEndOfALongOne) {
 }
 
 TEST(ScreenMessage, PutsTheReasonBeforeTheName) {
-  const racelog::RewriteFailure missing(Cause::CannotRead, "No such file or directory",
+  const racelog::LogFailure missing(Cause::CannotRead, "/a/b/none.dat", "No such file or directory",
                                         "cannot read the log /a/b/none.dat: No such file or directory");
   EXPECT_EQ(results::failureMessage(missing, "/a/b/none.dat"),
             "記録ファイルを読めません：No such file or directory（none.dat）");
-  const racelog::RewriteFailure changed(Cause::LogChanged, "", "the log changed");
+  const racelog::LogFailure changed(Cause::LogChanged, "KELVORA4.DAT", "", "the log changed");
   EXPECT_EQ(results::failureMessage(changed, "KELVORA4.DAT"),
             "保存中に記録ファイルがほかで変えられたので、何も変えていません（KELVORA4.DAT）");
 }
