@@ -55,9 +55,8 @@ class LogReader {
     int records = 0;  // the records before it
   };
   Place place() const { return {base_ + pos_, line_, records_}; }
+  // Back to a place passed, or to the start (Place{}).
   void seek(const Place& place);
-  // Back to the start, for another pass.
-  void rewind() { seek({}); }
 
   // Passes over the lines before the title line of record number, which
   // next() then reads; the records on the way are only counted. False when

@@ -380,7 +380,6 @@ void SdlWindowDevice::draw(bool whole, render::TextRows rows) {
   const Placement at = placeFrame({surface->w, surface->h});
   const std::vector<DotRows> runs =
       whole ? std::vector<DotRows>{{0, render::Frame::kHeight}} : changedRows(shown_, frame_, rows);
-  shownPhase_ = phase_;
   if (runs.empty()) return;
 
   const bool direct = staging_.empty();

@@ -45,11 +45,8 @@ class SdlWindowDevice final : public window::WindowDevice {
   console::Nanos dueAt() const noexcept override;
   int eventFd() const noexcept override { return eventFd_; }
 
-  // What the window shows (ARGB8888, one value per pixel of its surface),
-  // and the phase it was drawn in.
+  // What the window shows (ARGB8888, one value per pixel of its surface).
   std::vector<std::uint32_t> shownPixels(int& width, int& height) const;
-  // The blink phase of what the window shows, which a hidden window keeps.
-  render::BlinkPhase shownPhase() const { return shownPhase_; }
 
  private:
   // SDL's video for as long as the device lives.
@@ -94,7 +91,6 @@ class SdlWindowDevice final : public window::WindowDevice {
   std::uint64_t modelVersion_ = 0;
   render::TextRows blinking_ = 0;  // the rows that change with the blink phase
   render::BlinkPhase phase_ = render::BlinkPhase::Shown;
-  render::BlinkPhase shownPhase_ = render::BlinkPhase::Shown;
   console::Nanos phaseEnds_ = console::Nanos::max();
   console::Nanos titleUntil_ = console::Nanos::max();
 

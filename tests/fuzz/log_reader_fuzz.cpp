@@ -68,7 +68,7 @@ void checkBlocks(const std::string_view bytes, const test::LogContents& inMemory
     check(sameRecord(fromFile.records[k], inMemory.records[k]), "a record read in blocks differs");
   }
   for (const test::RecordCopy& record : inMemory.records) {
-    reader.rewind();
+    reader.seek({});
     check(reader.skipToRecord(record.number) && reader.next() == racelog::LogReader::Item::Record &&
               sameRecord(test::copyOf(reader.record()), record),
           "a record is not found again by its number");

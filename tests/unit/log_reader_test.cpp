@@ -262,7 +262,7 @@ TEST(LogReader, ReadsTheSameRecordsFromAFileInBlocksOfAnySize) {
       LogReader reader(file.fd(), test.bytes.size(), block);
       expectSameRecords(test::readLog(reader), inMemory);
       // A second pass after a return to the start reads them all again.
-      reader.rewind();
+      reader.seek({});
       expectSameRecords(test::readLog(reader), inMemory);
     }
     const size_t cut = test.bytes.size() / 2;
@@ -293,14 +293,14 @@ TEST(LogReader, FindsARecordByItsPlaceOrItsNumber) {
 
     for (int number = 1; number <= 3; ++number) {
       SCOPED_TRACE(number);
-      reader.rewind();
+      reader.seek({});
       ASSERT_TRUE(reader.skipToRecord(number));
       ASSERT_EQ(reader.next(), LogReader::Item::Record);
       EXPECT_EQ(reader.record().number, number);
       EXPECT_EQ(test::utf8Of(reader.record().title).substr(0, 10), number == 3 ? "1996-03-17" : "1996-03-10");
     }
     ASSERT_EQ(reader.next(), LogReader::Item::End);
-    reader.rewind();
+    reader.seek({});
     EXPECT_FALSE(reader.skipToRecord(4));
     EXPECT_EQ(reader.records(), 3);
   }
