@@ -217,10 +217,7 @@ void SdlWindowDevice::present(const Screen& model, Nanos now) noexcept {
     }
     model_ = &model;
     modelVersion_ = model.version();
-    blinking_ = render::blinkingRows(model);
-    phase_ = render::blinkPhaseAt(now);
-    phaseEnds_ = render::nextBlinkChange(now);
-    frameMade_ = false;
+    blink_.shown(model, now);
     draw(false, render::kAllTextRows);
   } catch (const std::bad_alloc&) {
     lostMemory();
@@ -230,34 +227,12 @@ void SdlWindowDevice::present(const Screen& model, Nanos now) noexcept {
 // Without the memory to draw (or to keep an event), the window shows what
 // it showed; the whole frame is made and drawn again at the next chance.
 void SdlWindowDevice::lostMemory() noexcept {
-  frameMade_ = false;
+  blink_.makeAgain();
   drawAll_ = true;
 }
 
-void SdlWindowDevice::makeFrame() {
-  render::renderInto(frame_, *model_, font_, {phase_, /*cursor=*/true});
-  if (blinking_ != 0) {
-    const render::BlinkPhase other =
-        phase_ == render::BlinkPhase::Shown ? render::BlinkPhase::Hidden : render::BlinkPhase::Shown;
-    render::renderRows(otherPhase_, *model_, font_, blinking_, {other, /*cursor=*/true});
-  }
-  frameMade_ = true;
-}
-
 void SdlWindowDevice::followBlink(Nanos now) {
-  if (blinking_ == 0 || !visible_ || now < phaseEnds_) return;
-  phaseEnds_ = render::nextBlinkChange(now);
-  if (render::blinkPhaseAt(now) == phase_) return;
-  phase_ = render::blinkPhaseAt(now);
-  if (frameMade_) {
-    for (int row = 1; row <= Screen::kRows; ++row) {
-      if ((blinking_ & render::textRow(row)) == 0) continue;
-      const auto from = static_cast<std::ptrdiff_t>((row - 1) * Screen::kCellHeight * render::Frame::kWidth);
-      const auto to = from + Screen::kCellHeight * render::Frame::kWidth;
-      std::swap_ranges(frame_.dots.begin() + from, frame_.dots.begin() + to, otherPhase_.dots.begin() + from);
-    }
-  }
-  draw(false, blinking_);
+  if (visible_ && blink_.follow(now)) draw(false, blink_.blinking());
 }
 
 WindowEvent SdlWindowDevice::nextEvent(Nanos now) noexcept {
@@ -282,7 +257,7 @@ WindowEvent SdlWindowDevice::nextEvent(Nanos now) noexcept {
 }
 
 Nanos SdlWindowDevice::dueAt() const noexcept {
-  const Nanos blink = blinking_ != 0 && visible_ && !closed_ ? phaseEnds_ : Nanos::max();
+  const Nanos blink = visible_ && !closed_ ? blink_.nextChange() : Nanos::max();
   return std::min(blink, titleUntil_);
 }
 
@@ -342,11 +317,7 @@ void SdlWindowDevice::handleWindowEvent(const SDL_Event& event, Nanos now) {
 void SdlWindowDevice::seenAgain(Nanos now) {
   if (visible_) return;
   visible_ = true;
-  if (blinking_ != 0 && render::blinkPhaseAt(now) != phase_) {
-    phase_ = render::blinkPhaseAt(now);
-    frameMade_ = false;
-  }
-  phaseEnds_ = render::nextBlinkChange(now);
+  blink_.resume(now);
 }
 
 // Closed, the window goes at once; the run ends at its next wait.
@@ -373,13 +344,14 @@ void SdlWindowDevice::draw(bool whole, render::TextRows rows) {
     surface_ = surface;
     whole = true;
   }
-  if (!frameMade_) {
-    makeFrame();
+  if (!blink_.made()) {
+    blink_.make(*model_, font_);
     rows = render::kAllTextRows;
   }
+  const render::Frame& frame = blink_.frame();
   const Placement at = placeFrame({surface->w, surface->h});
   const std::vector<DotRows> runs =
-      whole ? std::vector<DotRows>{{0, render::Frame::kHeight}} : changedRows(shown_, frame_, rows);
+      whole ? std::vector<DotRows>{{0, render::Frame::kHeight}} : changedRows(shown_, frame, rows);
   if (runs.empty()) return;
 
   const bool direct = staging_.empty();
@@ -391,11 +363,11 @@ void SdlWindowDevice::draw(bool whole, render::TextRows rows) {
                       direct ? surface->pitch : surface->w * 4, {surface->w, surface->h}};
   if (whole) clearMargins(pixels, at);
   for (const DotRows& run : runs) {
-    drawRows(frame_, run, at, colours_, pixels);
+    drawRows(frame, run, at, colours_, pixels);
     const size_t from = static_cast<size_t>(run.begin) * render::Frame::kWidth;
     const size_t to = static_cast<size_t>(run.end) * render::Frame::kWidth;
-    std::copy(frame_.dots.begin() + static_cast<std::ptrdiff_t>(from),
-              frame_.dots.begin() + static_cast<std::ptrdiff_t>(to),
+    std::copy(frame.dots.begin() + static_cast<std::ptrdiff_t>(from),
+              frame.dots.begin() + static_cast<std::ptrdiff_t>(to),
               shown_.dots.begin() + static_cast<std::ptrdiff_t>(from));
     SDL_Rect rect{at.x, at.y + run.begin * at.scale, render::Frame::kWidth * at.scale,
                   (run.end - run.begin) * at.scale};

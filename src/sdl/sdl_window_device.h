@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "render/blinking_frame.h"
 #include "render/font.h"
 #include "render/frame.h"
 #include "render/palette.h"
@@ -64,7 +65,6 @@ class SdlWindowDevice final : public window::WindowDevice {
   void handle(const SDL_Event& event, console::Nanos now);
   void handleWindowEvent(const SDL_Event& event, console::Nanos now);
   void seenAgain(console::Nanos now);
-  void makeFrame();
   void followBlink(console::Nanos now);
   // The frame onto the window: of these text rows, the dot rows that differ
   // from what it shows; everything when whole (or when the surface is new).
@@ -89,16 +89,12 @@ class SdlWindowDevice final : public window::WindowDevice {
 
   const console::Screen* model_ = nullptr;  // the console's, as last shown
   std::uint64_t modelVersion_ = 0;
-  render::TextRows blinking_ = 0;  // the rows that change with the blink phase
-  render::BlinkPhase phase_ = render::BlinkPhase::Shown;
-  console::Nanos phaseEnds_ = console::Nanos::max();
+
   console::Nanos titleUntil_ = console::Nanos::max();
 
-  // The model in the phase (made when the window is seen), the rows that
-  // blink in the other phase, and what the window's pixels hold.
-  render::Frame frame_;
-  render::Frame otherPhase_;
-  bool frameMade_ = false;
+  // The model in the phase (made when the window is seen), and what the
+  // window's pixels hold.
+  render::BlinkingFrame blink_;
   render::Frame shown_;
   bool drawAll_ = false;  // what the window shows is not known to be shown_
   SDL_Surface* surface_ = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "render/blinking_frame.h"
 #include "render/font.h"
 #include "render/jis_code.h"
 #include "render/palette.h"
@@ -185,6 +186,35 @@ TEST(Renderer, CharactersTheFontLacksShowAsGetaMark) {
     const Frame frame = renderScreen(screen, font());
     expectCell(frame, 1, 1, 2, [](int x, int y) { return dotAt(wide(Font::kMissingCode), x, y) ? 7 : 0; });
   }
+}
+
+// The frame a front end shows while the screen blinks: the phase of the
+// moment it was shown, then the other one at each half second, always of the
+// screen as it was shown, whatever the console drew since.
+TEST(BlinkingFrame, ChangesPhaseOnTheHalfSecondAndShowsOnlyTheScreenShown) {
+  using std::chrono::milliseconds;
+  Screen screen = withCyanPanel();
+  screen.setColour(22);
+  screen.moveCursor(3, 2);
+  screen.printText("Hit");
+  const Frame shown = renderScreen(screen, font(), {BlinkPhase::Shown});
+  const Frame hidden = renderScreen(screen, font(), {BlinkPhase::Hidden});
+  BlinkingFrame blink;
+  blink.shown(screen, milliseconds(100));
+  blink.make(screen, font());
+  EXPECT_EQ(blink.frame(), shown);
+  EXPECT_EQ(blink.nextChange(), milliseconds(500));
+  EXPECT_FALSE(blink.follow(milliseconds(499)));
+  screen.moveCursor(10, 1);
+  screen.printText("drawn since, not shown");
+  EXPECT_TRUE(blink.follow(milliseconds(500)));
+  EXPECT_EQ(blink.frame(), hidden);
+  EXPECT_FALSE(blink.follow(milliseconds(900)));
+  EXPECT_TRUE(blink.follow(milliseconds(1200)));
+  EXPECT_EQ(blink.frame(), shown);
+  blink.still(screen, font());
+  EXPECT_EQ(blink.nextChange(), std::chrono::nanoseconds::max());
+  EXPECT_FALSE(blink.follow(milliseconds(1500)));
 }
 
 TEST(Renderer, CursorIsABlinkingBarInTheCurrentColour) {
