@@ -105,21 +105,29 @@ ParsedLine parseField(std::string_view text) {
   return std::find(text.begin(), text.end(), '\t') == text.end() ? parsed : withoutTabs(text);
 }
 
+// A field that is not a short whole number, read by the number reader.
+bool readTypedFigure(std::string_view text, Figure& value) {
+  const ParsedLine parsed = parseField(text);
+  if (parsed.kind != ParsedLine::Kind::Number && parsed.kind != ParsedLine::Kind::Empty) return false;
+  value = parsed.value;
+  return true;
+}
+
 // One figure by the number reader's rules: blanks around it, full-width forms
-// and an empty field (0) as on the screens; "" when the field is one, else
-// why not.
-std::string readFigure(std::string_view text, Figure& value) {
+// and an empty field (0) as on the screens; false when the field is not one
+// (figureFault says why). Most fields are empty or short whole numbers.
+inline bool readFigure(std::string_view text, Figure& value) {
   if (text.empty()) {
     value = 0;
-    return {};
+    return true;
   }
-  if (console::readShortWhole(text, value)) return {};
-  const ParsedLine parsed = parseField(text);
-  if (parsed.kind == ParsedLine::Kind::Number || parsed.kind == ParsedLine::Kind::Empty) {
-    value = parsed.value;
-    return {};
-  }
-  return quoted(text) + (parsed.kind == ParsedLine::Kind::Overflow ? " is too large a number" : " is not one number");
+  return console::readShortWhole(text, value) || readTypedFigure(text, value);
+}
+
+// Why a field that readFigure refused is no figure.
+std::string figureFault(std::string_view text) {
+  return quoted(text) +
+         (parseField(text).kind == ParsedLine::Kind::Overflow ? " is too large a number" : " is not one number");
 }
 
 }  // namespace
@@ -143,9 +151,9 @@ class RowReader {
   // A measured rule without its measure is not tested.
   bool take(Column c, const FigureRule& rule, Figure& value, std::optional<Figure> measure = std::nullopt) {
     const std::string_view text = field(c);
-    if (std::string fault = readFigure(text, value); !fault.empty()) {
+    if (!readFigure(text, value)) {
       value = 0;
-      fail(c, std::move(fault));
+      fail(c, figureFault(text));
       return false;
     }
     if (rule.measured && !measure) return true;
@@ -208,11 +216,9 @@ void RaceAssembler::startRace(int line) {
 AssembledRace* RaceAssembler::addRow(const CsvRow& row) {
   const std::optional<Column> missing = columns_.firstMissing(row.fields.size());
   // The horse number decides where the row goes: horse 1 starts a race.
-  std::string horseFault;
   Figure horse = 0;
-  const bool horseGiven = row.error.empty() && missing != Column::Horse;
-  if (horseGiven) horseFault = readFigure(columns_.field(row, Column::Horse), horse);
-  const bool horseRead = horseGiven && horseFault.empty();
+  const bool horseRead =
+      row.error.empty() && missing != Column::Horse && readFigure(columns_.field(row, Column::Horse), horse);
   const bool startsRace = horseRead && horse == 1;
   AssembledRace* done = nullptr;
   if (startsRace || !open_) {
@@ -232,7 +238,7 @@ AssembledRace* RaceAssembler::addRow(const CsvRow& row) {
     return done;
   }
   if (missing != Column::Horse && !horseRead) {
-    reader.fail(Column::Horse, std::move(horseFault));
+    reader.fail(Column::Horse, figureFault(reader.field(Column::Horse)));
   } else if (horseRead && horse != previous + 1) {
     const std::string text = quoted(reader.field(Column::Horse));
     reader.fail(Column::Horse, rows_ == 1 ? "a race starts with horse 1, not " + text

@@ -20,28 +20,38 @@ ParsedLine parseNumberLine(std::string_view line);
 
 // The commonest number of all, read without parseNumberLine (which reads
 // it alike): an optional "-" and one to seven ASCII digits, whose value a
-// figure holds exactly. takeShortWhole reads one at the start of text and
-// returns the bytes it takes, 0 when text does not start with one (or
-// goes on with an eighth digit); readShortWhole reads a text that is one
-// and nothing else.
+// figure holds exactly. readShortWhole reads a text that is one and nothing
+// else; takeShortWhole reads one at the start of text and returns the
+// bytes it takes, 0 when text does not start with one.
+constexpr bool readShortWhole(std::string_view text, Figure& value) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 7) return false;
+  int whole = 0;
+  for (const char c : text) {
+    const auto digit = static_cast<unsigned char>(c - '0');
+    if (digit > 9) return false;
+    whole = whole * 10 + digit;
+  }
+  value = static_cast<Figure>(negative ? -whole : whole);
+  return true;
+}
+
+// One walk over the digits, for the lines of numbers (an eighth digit is
+// taken only to refuse the number).
 constexpr size_t takeShortWhole(std::string_view text, Figure& value) {
   const size_t sign = !text.empty() && text.front() == '-' ? 1 : 0;
   size_t end = sign;
   int whole = 0;
-  while (end < text.size() && end - sign < 8 && text[end] >= '0' && text[end] <= '9') {
-    whole = whole * 10 + (text[end++] - '0');
+  while (end < text.size() && end - sign <= 7) {
+    const auto digit = static_cast<unsigned char>(text[end] - '0');
+    if (digit > 9) break;
+    whole = whole * 10 + digit;
+    ++end;
   }
-  const size_t digits = end - sign;
-  if (digits == 0 || digits > 7) return 0;
+  if (end == sign || end - sign > 7) return 0;
   value = static_cast<Figure>(sign != 0 ? -whole : whole);
   return end;
-}
-
-constexpr bool readShortWhole(std::string_view text, Figure& value) {
-  Figure read = 0;
-  if (text.empty() || takeShortWhole(text, read) != text.size()) return false;
-  value = read;
-  return true;
 }
 
 }  // namespace kelvora::console

@@ -43,7 +43,7 @@ bool typedNumber(std::string_view bytes, Figure& number) {
 // A number given in CP932 bytes, blanks around it; most are short whole
 // numbers. The numbers are handed back through a reference, with true when
 // there is one.
-bool numberInBytes(std::string_view bytes, Figure& number) {
+inline bool numberInBytes(std::string_view bytes, Figure& number) {
   const std::string_view plain = trimBlanks(bytes);
   return console::readShortWhole(plain, number) || typedNumber(plain, number);
 }

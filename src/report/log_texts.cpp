@@ -7,7 +7,7 @@
 namespace kelvora::report {
 
 LogText LogTexts::of(std::string_view bytes) {
-  if (racelog::isAscii(bytes) && !console::hasControlCharacters(bytes)) {
+  if (isPlainAscii(bytes)) {
     return {bytes, {bytes, static_cast<int>(bytes.size())}};
   }
   if (const auto known = known_.find(bytes); known != known_.end()) return known->second.forms();

@@ -12,7 +12,15 @@ int widthOf(std::string_view text) {
   return racelog::isAscii(text) ? static_cast<int>(text.size()) : console::textWidth(text);
 }
 
+bool isPlainAscii(std::string_view text) {
+  for (const char c : text) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
 Cell shownCell(std::string_view text, std::string& storage) {
+  if (isPlainAscii(text)) return {text, static_cast<int>(text.size())};
   if (console::hasControlCharacters(text)) {
     storage = console::escapedText(text);
     text = storage;

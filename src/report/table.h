@@ -18,6 +18,9 @@ struct Cell {
 
 int widthOf(std::string_view text);
 
+// ASCII without a control character: shown as it is, a column a byte.
+bool isPlainAscii(std::string_view text);
+
 // A text from the log as a cell shows it, with its control characters
 // written out (into storage): as they are, they would act on the terminal.
 // A cell's text therefore never holds a control character.

@@ -99,11 +99,13 @@ void writeRecordRow(const Columns& rows, std::span<const Cell> cells, std::strin
 
 // The rows until the widths of their columns are known, in blocks that are
 // filled and never moved: for each row its number of cells, then for each
-// cell its width, its length and its text; a record's row takes about 85
-// bytes.
+// cell its width, its length and its text. The first cell, the record's
+// number, is not kept: the records are numbered in order. A record's row
+// takes about 75 bytes.
 class KeptRows {
  public:
-  void keep(std::span<const Cell> cells) {
+  void keep(std::span<const Cell> row) {
+    const std::span<const Cell> cells = row.subspan(1);
     size_t size = 1;
     for (const Cell& cell : cells) size += 2 * kLongSize + cell.text.size();
     if (blocks_.empty() || blocks_.back().size() + size > blocks_.back().capacity()) {
@@ -118,20 +120,25 @@ class KeptRows {
     }
   }
 
-  // Each row kept, in order.
+  // Each row kept, in order, with its number.
   template <typename Use>
   void forEach(Use use) const {
     std::array<Cell, 10> cells;
+    std::string number;
+    int record = 0;
     for (const std::string& block : blocks_) {
       for (size_t at = 0; at < block.size();) {
+        number.clear();
+        appendWhole(number, ++record);
+        cells[0] = {number, static_cast<int>(number.size())};
         const auto count = static_cast<size_t>(block[at++]);
-        for (size_t c = 0; c < count; ++c) {
+        for (size_t c = 1; c <= count; ++c) {
           cells[c].width = static_cast<int>(getSize(block, at));
           const size_t length = getSize(block, at);
-          cells[c].text = std::string_view(block).substr(at, length);
+          cells[c].text = std::string_view(block.data() + at, length);
           at += length;
         }
-        use(std::span<const Cell>(cells.data(), count));
+        use(std::span<const Cell>(cells.data(), count + 1));
       }
     }
   }
