@@ -24,7 +24,7 @@ or_stop = { status=$$?; [[ $(MAKELEVEL) -ne 0 ]] || kill -PIPE $$PPID; exit $$st
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: all deps test-deps bench-deps web-deps configure configure-tests build program run test \
-        install uninstall bench fuzz clean web web-bench
+        install uninstall bench fuzz clean web web-bench deb dist
 
 all: build
 
@@ -104,6 +104,27 @@ install: program
 
 uninstall:
 	@bash scripts/uninstall.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)" || $(or_stop)
+
+# The Debian package, build-deb/kelvora_VERSION-1_ARCH.deb, built without
+# root from a copy of the working tree in build-deb/ (the package lands next
+# to the tree it is built from), then checked by lintian. The tests run in
+# the package's build unless DEB_BUILD_OPTIONS has nocheck.
+DEB_BUILD := build-deb
+
+deb:
+	@bash scripts/install-deps.sh $(if $(filter nocheck,$(DEB_BUILD_OPTIONS)),,test) deb || $(or_stop)
+	@bash scripts/build-deb.sh . $(DEB_BUILD) $(JOBS) || $(or_stop)
+
+# kelvora-VERSION.tar.gz here, from the files of the last commit, under
+# kelvora-VERSION/.
+VERSION = $(shell sed -n 's/^project.kelvora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+dist:
+	@git rev-parse --verify -q HEAD >/dev/null 2>&1 || { echo "kelvora: make dist needs git and the repository" >&2; \
+	  false; } || $(or_stop)
+	@git archive --format=tar.gz --prefix=kelvora-$(VERSION)/ -o kelvora-$(VERSION).tar.gz HEAD || $(or_stop)
+	@echo "kelvora: wrote kelvora-$(VERSION).tar.gz from commit $$(git rev-parse --short HEAD)"
+	@[[ -z "$$(git status --porcelain --untracked-files=no)" ]] || echo "kelvora: changes not committed are not in it"
 
 # Benchmarks in process, then whole-process timings; never part of `make test`.
 bench: bench-deps

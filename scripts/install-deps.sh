@@ -22,6 +22,7 @@ program_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreety
 test_packages=(libgtest-dev libvterm-dev python3 groff-base man-db libx11-dev xvfb openbox xdotool wmctrl)
 bench_packages=(libbenchmark-dev time python3)
 fuzz_packages=(clang libclang-rt-14-dev)
+deb_packages=(build-essential debhelper dpkg-dev fakeroot lintian)
 # The web page and its tests in headless Chromium; npm only where no npm came
 # with the Node.js installed (Debian's npm conflicts with a Node.js of its own).
 web_packages=(emscripten chromium)
