@@ -24,14 +24,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A package build (KELVORA_PACKAGE_BUILD) starts no X server: every test
-// here skips there, saying why.
+// Each test starts a desktop of its own; where its programs are not
+// installed, and in a package build (KELVORA_PACKAGE_BUILD), which starts
+// no desktop, the tests skip, saying why.
 class WindowSession : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("KELVORA_PACKAGE_BUILD") != nullptr) {
       GTEST_SKIP() << "in a package build (KELVORA_PACKAGE_BUILD): no Xvfb and window manager to start";
     }
+    for (const char* program : {"Xvfb", "openbox", "xdotool", "wmctrl"}) {
+      if (!onPath(program)) GTEST_SKIP() << "no " << program << " here (make test installs it)";
+    }
+  }
+
+ private:
+  static bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+      const size_t end = std::min(folders.find(':', start), folders.size());
+      const std::string folder = folders.substr(start, end - start);
+      if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+      start = end + 1;
+    }
+    return false;
   }
 };
 
