@@ -1,7 +1,7 @@
 // The page around Kelvora's canvas: it shows the frames the program draws,
 // takes the keys, sounds the tones through Web Audio, keeps KELVORA4.DAT in
 // the browser's storage (IndexedDB) and offers it for download, and runs the
-// races, the results screen and the report. The program calls the functions
+// races, the results screen and the report with its charts. The program calls the functions
 // of Module.kelvoraPage (src/web/page.cpp); everything else here answers the
 // page's own controls.
 (function () {
@@ -644,7 +644,17 @@
     });
     byId('report').hidden = false;
   }
-  byId('show-report').addEventListener('click', showReport);
+  // The report's charts in the canvas, above its tables; a run going on is
+  // ended first, as for the results screen.
+  byId('show-report').addEventListener('click', function () {
+    showReport();
+    if (!running) {
+      chooseRun(2);
+    } else if (confirm('End this run and show the charts? A race being typed is not recorded.')) {
+      interrupt(2);
+    }
+    keys.focus();
+  });
   byId('report-close').addEventListener('click', function () { byId('report').hidden = true; keys.focus(); });
   byId('report-csv').addEventListener('click', function () {
     var csv = textOf(Module._kelvora_report_csv());

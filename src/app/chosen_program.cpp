@@ -7,13 +7,14 @@
 namespace kelvora::app {
 
 int runChosenProgram(console::Console& con, const ChosenProgram& chosen, std::vector<std::string>& afterwards) {
-  if (!chosen.results) {
+  if (!chosen.results && !chosen.chart) {
     std::string failure;
     const int status = raceflow::runProgram(con, &failure);
     if (!failure.empty()) afterwards.push_back(failure);
     return status;
   }
-  const int shown = report::runResultsScreen(con, chosen.logPath, afterwards);
+  const int shown = chosen.chart ? report::runChartOverLog(con, chosen.logPath, "report", afterwards)
+                                 : report::runResultsScreen(con, chosen.logPath, afterwards);
   con.finish();
   return shown == 0 ? cmdline::kExitDone : cmdline::kExitFailed;
 }

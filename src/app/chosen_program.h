@@ -1,5 +1,6 @@
 // The program a run is for, on a console that is ready: the races, or the
-// results screen over a log. Shared by every front end's assembly.
+// results or the chart screen over a log. Shared by every front end's
+// assembly.
 #pragma once
 
 #include <string>
@@ -9,10 +10,11 @@
 
 namespace kelvora::app {
 
-// Nothing for the races; the log's path for the results screen.
+// Nothing for the races; the log's path for the results or the chart screen.
 struct ChosenProgram {
   bool results = false;
   std::string logPath;
+  bool chart = false;
 };
 
 // The exit status (cmdline/exit_status.h). What a failure has to say on

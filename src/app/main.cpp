@@ -24,9 +24,9 @@ bool canWriteTheLog() {
   return false;
 }
 
-// The race program, or with resultsLog the results screen, on the front end
-// the options choose.
-int runOnFrontEnd(int argc, const char* const* argv, const std::string* resultsLog) {
+// The race program, or with a subcommand the results or the chart screen, on
+// the front end the options choose.
+int runOnFrontEnd(int argc, const char* const* argv, const kelvora::report::CommandLine* subcommand) {
   using namespace kelvora;
   const app::ParsedOptions parsed = app::parseOptions(argc, argv);
   if (!parsed.error.empty()) return cmdline::usageError("", parsed.error);
@@ -43,9 +43,10 @@ int runOnFrontEnd(int argc, const char* const* argv, const std::string* resultsL
   }
   if (!canWriteTheLog()) return cmdline::kExitUsage;
   app::Options options = parsed.options;
-  if (resultsLog != nullptr) {
-    options.results = true;
-    options.resultsLog = *resultsLog;
+  if (subcommand != nullptr) {
+    options.results = !subcommand->chart;
+    options.chart = subcommand->chart;
+    options.resultsLog = subcommand->logPath;
   }
   return app::run(options);
 }
@@ -60,12 +61,12 @@ int main(int argc, char** argv) {
     if (!canWriteTheLog()) return cmdline::kExitUsage;
     return batch::runPredictCommand(argc - 1, argv + 1);
   }
-  // kelvora results [--log FILE] [front-end options]: the options left are
-  // the front end's, read as for the race program.
+  // kelvora results [--log FILE] [front-end options], and report --chart: the
+  // options left are the front end's, read as for the race program.
   if (const auto status = report::runSubcommand(argc, argv, [&](const report::CommandLine& line) {
         std::vector<const char*> frontEnd = {argv[0]};
         for (const std::string& option : line.rest) frontEnd.push_back(option.c_str());
-        return runOnFrontEnd(static_cast<int>(frontEnd.size()), frontEnd.data(), &line.logPath);
+        return runOnFrontEnd(static_cast<int>(frontEnd.size()), frontEnd.data(), &line);
       })) {
     return *status;
   }

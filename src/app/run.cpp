@@ -76,7 +76,7 @@ int runProgramOn(console::Platform& platform, const Options& options, const Last
   console::Console con(platform);
   int status = cmdline::kExitFailed;
   try {
-    status = runChosenProgram(con, {options.results, options.resultsLog}, afterwards.messages);
+    status = runChosenProgram(con, {options.results, options.resultsLog, options.chart}, afterwards.messages);
   } catch (...) {
     if (picture != nullptr) picture->save(con.screen());
     platform.runEnded(con.screen(), false);

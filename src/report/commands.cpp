@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -28,6 +29,7 @@ const char* const kSubcommandUsage =
     "  kelvora results [--log FILE] [front-end options]\n"
     "  kelvora results [--log FILE] --set N FIRST SECOND PAYOUT\n"
     "  kelvora report [--log FILE] [--csv]\n"
+    "  kelvora report --chart [--log FILE] [front-end options]\n"
     "\n"
     "  results              fill in how a race ended: the first and second\n"
     "                       finishers and the quinella payout for 100 yen\n"
@@ -37,6 +39,9 @@ const char* const kSubcommandUsage =
     "                       totals, the promised rates against the observed\n"
     "                       ones, and totals by class and by month\n"
     "  --csv                report: the records as UTF-8 CSV with a header\n"
+    "  --chart              report: the balance over time, the promised rates\n"
+    "                       against the observed ones and the classes as\n"
+    "                       charts on the screen (keys: the arrows, 1 to 3)\n"
     "  --log FILE           the log to use (default KELVORA4.DAT here)\n"
     "  front-end options    as for the race program (kelvora --help)\n";
 
@@ -51,6 +56,7 @@ constexpr cmdline::Option kReportOptions[] = {
     {"--help", "-h"},
     {"--log", "", "a file name"},
     {"--csv"},
+    {"--chart"},
 };
 
 // --set N FIRST SECOND PAYOUT into the command line, or why not.
@@ -90,11 +96,12 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv) {
   }
   const bool results = line.command == CommandLine::Command::Results;
   const std::span<const char* const> words(argv + 2, static_cast<size_t>(argc - 2));
-  // The results screen's other options are the front end's, read by its own
-  // reader.
+  const bool chart = !results && std::find(words.begin(), words.end(), std::string_view("--chart")) != words.end();
+  // The other options of the results and the chart screen are the front
+  // end's, read by its own reader.
   const cmdline::ReadArguments read =
       results ? cmdline::readArguments(kResultsOptions, words, cmdline::Unknown::Keep)
-              : cmdline::readArguments(kReportOptions, words);
+              : cmdline::readArguments(kReportOptions, words, chart ? cmdline::Unknown::Keep : cmdline::Unknown::Refuse);
   line.error = read.error;
   for (const cmdline::Argument& a : read.arguments) {
     if (!line.error.empty()) break;
@@ -104,9 +111,11 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv) {
       line.logPath = a.value();
     } else if (a.is("--csv")) {
       line.csv = true;
+    } else if (a.is("--chart")) {
+      line.chart = true;
     } else if (a.is("--set")) {
       line.error = readSet(a, line);
-    } else if (results) {
+    } else if (results || chart) {
       line.rest.emplace_back(a.word);
     } else {
       line.error = "unexpected word: " + console::shownText(a.word);
@@ -115,6 +124,7 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv) {
   if (line.error.empty() && line.set && !line.rest.empty()) {
     line.error = "--set takes no other options, not " + console::shownText(line.rest.front());
   }
+  if (line.error.empty() && line.chart && line.csv) line.error = cmdline::notTogether("--chart", "--csv");
   return line;
 }
 
@@ -217,7 +227,7 @@ std::optional<int> runSubcommand(int argc, const char* const* argv,
     std::fputs(kSubcommandUsage + 1, stdout);
     return cmdline::outputWritten(stdout, stderr, name, "the help") ? cmdline::kExitDone : cmdline::kExitFailed;
   }
-  if (line->command == CommandLine::Command::Report) return runReport(*line, stdout, stderr);
+  if (line->command == CommandLine::Command::Report && !line->chart) return runReport(*line, stdout, stderr);
   if (line->set) return runSetResult(*line, stdout, stderr);
   return interactive(*line);
 }

@@ -20,11 +20,12 @@ struct CommandLine {
   std::string logPath = racelog::kLogFileName;
   bool help = false;
   bool csv = false;             // report
+  bool chart = false;           // report --chart: the chart screen
   bool set = false;             // results --set
   int record = 0;
   racelog::RaceOutcome outcome;
   std::string error;            // empty when understood
-  std::vector<std::string> rest;  // options left for the front end (results)
+  std::vector<std::string> rest;  // options left for the front end (results, report --chart)
 };
 
 // nullopt when argv[1] names no subcommand.
@@ -38,7 +39,7 @@ int runReport(const CommandLine& command, std::FILE* out, std::FILE* err);
 int runSetResult(const CommandLine& command, std::FILE* out, std::FILE* err);
 
 // Runs the subcommand argv names, if any; the interactive results screen
-// goes to the front end that interactive stands for.
+// and the chart screen go to the front end that interactive stands for.
 std::optional<int> runSubcommand(int argc, const char* const* argv,
                                  const std::function<int(const CommandLine&)>& interactive);
 

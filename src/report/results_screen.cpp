@@ -7,6 +7,8 @@
 #include <optional>
 #include <system_error>
 
+#include "chart/chart_figures.h"
+#include "chart/chart_screen.h"
 #include "console/number_text.h"
 #include "console/shown_text.h"
 #include "console/text_width.h"
@@ -69,9 +71,16 @@ void showMessage(console::Console& con, const std::string& message) {
 // A failure of the log, on the screen in its words and, once the screen is
 // given back, on stderr as one line naming the whole path.
 void showFailure(console::Console& con, const racelog::RewriteFailure& failure, const std::string& logPath,
-                 std::vector<std::string>& afterwards) {
-  afterwards.push_back(std::string("results: ") + failure.what());
+                 std::vector<std::string>& afterwards, std::string_view command = "results") {
+  afterwards.push_back(std::string(command) + ": " + failure.what());
   showMessage(con, failureMessage(failure, logPath));
+}
+
+// A log that could not be read to its end.
+racelog::RewriteFailure readFailure(const std::system_error& failure, const std::string& logPath) {
+  const std::string reason = std::strerror(failure.code().value());
+  return racelog::RewriteFailure(racelog::RewriteFailure::Cause::CannotRead, reason,
+                                 "cannot read the log " + console::shownPath(logPath) + ": " + reason);
 }
 
 void drawScreen(console::Console& con) {
@@ -111,7 +120,7 @@ void drawPage(console::Console& con, LogReader& log, const std::vector<LogReader
   con.moveCursor(21, 3);
   con.printText(std::to_string(page + 1) + "/" + std::to_string(pages) + " ページ", LineEnd::End);
   con.moveCursor(22, 3);
-  con.printText("記録の番号を入力してください（０：終了　－１：次のページ）", LineEnd::End);
+  con.printText("記録の番号を入力してください（０：終了　－１：次のページ　－２：成績グラフ）", LineEnd::End);
 }
 
 // A whole number asked on the panel, on its row, as every entry prompt asks
@@ -233,12 +242,8 @@ int runResultsScreen(console::Console& con, const std::string& logPath, std::vec
       showFailure(con, failure, logPath, afterwards);
       return 1;
     } catch (const std::system_error& failure) {
-      const std::string reason = std::strerror(failure.code().value());
       drawScreen(con);
-      showFailure(con,
-                  racelog::RewriteFailure(racelog::RewriteFailure::Cause::CannotRead, reason,
-                                          "cannot read the log " + console::shownPath(logPath) + ": " + reason),
-                  logPath, afterwards);
+      showFailure(con, readFailure(failure, logPath), logPath, afterwards);
       return 1;
     }
     const int pages = std::max(1, static_cast<int>((open.size() + kResultsPageRows - 1) / kResultsPageRows));
@@ -251,6 +256,10 @@ int runResultsScreen(console::Console& con, const std::string& logPath, std::vec
       page = (page + 1) % pages;
       continue;
     }
+    if (typed == -2) {
+      if (runChartOverLog(con, logPath, "results", afterwards) != 0) return 1;
+      continue;
+    }
     const bool known = std::floor(typed) == typed && typed >= 1 && typed <= static_cast<Figure>(records.size());
     if (!known) {
       showMessage(con, "その番号の記録はありません（1から" + std::to_string(records.size()) + "）");
@@ -260,6 +269,26 @@ int runResultsScreen(console::Console& con, const std::string& logPath, std::vec
     log->next();
     handleRecord(con, logPath, log->record(), afterwards);
   }
+}
+
+int runChartOverLog(console::Console& con, const std::string& logPath, std::string_view command,
+                    std::vector<std::string>& afterwards) {
+  std::optional<chart::ChartFigures> figures;
+  try {
+    const std::unique_ptr<racelog::LogSnapshot> snapshot = openLog(logPath);
+    LogReader log(snapshot->fd(), snapshot->size());
+    figures = chart::readChartFigures(log);
+  } catch (const racelog::RewriteFailure& failure) {
+    drawScreen(con);
+    showFailure(con, failure, logPath, afterwards, command);
+    return 1;
+  } catch (const std::system_error& failure) {
+    drawScreen(con);
+    showFailure(con, readFailure(failure, logPath), logPath, afterwards, command);
+    return 1;
+  }
+  chart::runChartScreen(con, *figures);
+  return 0;
 }
 
 }  // namespace kelvora::report

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -19,5 +20,11 @@ inline constexpr int kResultsPageRows = 16;
 // Every failure of the log shown on the screen is added to afterwards as one
 // line for stderr, which names the log's whole path.
 int runResultsScreen(console::Console& con, const std::string& logPath, std::vector<std::string>& afterwards);
+
+// The chart screen over the log as it is now, with a log that cannot be
+// read shown as the results screen shows it; the line for stderr names the
+// command. Returns 0 once the user has closed it, 1 for such a log.
+int runChartOverLog(console::Console& con, const std::string& logPath, std::string_view command,
+                    std::vector<std::string>& afterwards);
 
 }  // namespace kelvora::report

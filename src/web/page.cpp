@@ -36,7 +36,13 @@ void startTone(int hertz, int ticks, double startSeconds) { jsStartTone(hertz, t
 bool logChanged() { return jsLogChanged() != 0; }
 void keepLog() { jsKeepLog(); }
 int fixedDate() { return jsFixedDate(); }
-Run nextRun() { return jsNextRun() == 1 ? Run::Results : Run::Races; }
+Run nextRun() {
+  switch (jsNextRun()) {
+    case 1: return Run::Results;
+    case 2: return Run::Chart;
+    default: return Run::Races;
+  }
+}
 void runEnded(int status) { jsRunEnded(status); }
 
 }  // namespace kelvora::web::page

@@ -38,9 +38,9 @@ void keepLog();
 // month*100 + day, or 0.
 int fixedDate();
 
-// What the page asks to run next: the races or the results screen. Waits
-// for the page's choice after the first run.
-enum class Run { Races, Results };
+// What the page asks to run next: the races, the results screen or the
+// chart screen. Waits for the page's choice after the first run.
+enum class Run { Races, Results, Chart };
 Run nextRun();
 // The run ended with this exit status (as the program's own would be).
 void runEnded(int status);

@@ -1,12 +1,14 @@
 // Pictures made by the real program: the title and the prediction screen of
-// the example race against golden PNGs, dot for dot; the PNG form itself;
-// a picture that cannot be written.
+// the example race and the chart screen's pages over a small log against
+// golden PNGs, dot for dot; the PNG form itself; a picture that cannot be
+// written.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
+#include "chart_fixture.h"
 #include "headless_runner.h"
 #include "temp_dir.h"
 #include "picture/png_file.h"
@@ -46,10 +48,12 @@ std::string firstDifference(const picture::RgbPicture& actual, const picture::Rg
 // Runs the program headless with the keys and compares its picture with the
 // golden one. KELVORA_UPDATE_GOLDEN=1 writes the golden picture instead.
 void expectPicture(const std::string& keys, const std::string& golden,
-                   const std::vector<std::string>& extra = {}) {
+                   const std::vector<std::string>& extra = {},
+                   const std::function<void(const fs::path&)>& prepare = {},
+                   const std::vector<std::string>& subcommand = {}) {
   std::vector<std::string> args = {"--screenshot", "shot.png"};
   args.insert(args.end(), extra.begin(), extra.end());
-  const HeadlessRun run = runHeadless(keys, args);
+  const HeadlessRun run = runHeadless(keys, args, prepare, subcommand);
   ASSERT_EQ(run.status, 3) << readFile(run.dir / "stderr.txt");
   const fs::path actualPath = run.dir / "shot.png";
   const fs::path goldenPath = fs::path(KELVORA_GOLDEN_DIR) / golden;
@@ -74,6 +78,18 @@ TEST(Pictures, PredictionScreenOfTheExampleRaceMatchesItsGolden) {
 
 TEST(Pictures, SixteenColoursShowTheDarkerCyanPanel) {
   expectPicture(" " + raceKeys(exampleRace()) + "y", "prediction-16.png", {"--colours", "16"});
+}
+
+// Page 1 as the screen opens, the others by their keys; the input ends there.
+TEST(Pictures, ChartPagesOfASmallLogMatchTheirGoldens) {
+  const auto writeLog = [](const fs::path& dir) {
+    std::ofstream(dir / "chart.dat", std::ios::binary) << chartFixtureLog();
+  };
+  for (const std::string page : {"1", "2", "3"}) {
+    SCOPED_TRACE("page " + page);
+    expectPicture(page == "1" ? "" : page, "chart-" + page + ".png", {}, writeLog,
+                  {"report", "--chart", "--log", "chart.dat"});
+  }
 }
 
 TEST(Pictures, AreSmallIndexedPngs) {

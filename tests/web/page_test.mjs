@@ -1,8 +1,9 @@
 // The web page in headless Chromium, typed into as a user types, against
 // the native program given the same keys: the same pixels, the same tones,
 // the same log bytes; the log kept over a reload; a file that is not a log
-// refused; the results screen and the report on the kept log; a page
-// without storage that says so; and no request to anywhere but the page.
+// refused; the results screen, the report and its charts on the kept log;
+// a page without storage that says so; and no request to anywhere but the
+// page.
 //
 // Run by ctest (web_page) with KELVORA_PAGE and KELVORA_BINARY; skipped
 // (77) when the page has not been built (make web) or there is no browser.
@@ -273,6 +274,10 @@ describe('the web page', { concurrency: true }, () => {
     await page.waitForFunction(() => /Loaded KELVORA4.DAT: 3 records/.test(document.getElementById('status').textContent));
     assert.deepEqual(await logBytes(page), readFileSync(log));
 
+    // The Report button ends the run going on (the title here) and shows the
+    // charts in the canvas, above the tables.
+    const runsBefore = await page.evaluate(() => Module.kelvoraPage.runs);
+    page.once('dialog', (dialog) => dialog.accept());
     await page.click('#show-report');
     await page.waitForSelector('#report:not([hidden])');
     const nativeReport = native(['report', '--log', log], '', folder).stdout.toString('utf8');
@@ -288,6 +293,24 @@ describe('the web page', { concurrency: true }, () => {
     assert.deepEqual(rows[2].slice(0, 6), ['2', '1996-03-10', '3', '新･未', '?%', '(予想なし)']);
     const csv = await download(page, '#report-csv');
     assert.deepEqual(csv.bytes, native(['report', '--log', log, '--csv'], '', folder).stdout);
+
+    // Each page of the charts as the native chart screen draws it, turned by
+    // the same keys; any other key closes it.
+    await page.waitForFunction((before) => Module.kelvoraPage.runs > before, {}, runsBefore);
+    const pages = [['', []], ['\x1b[C', [['press', 'ArrowRight']]], ['\x1b[C3', [['type', '3']]]];
+    for (const [keys, steps] of pages) {
+      const picture = join(freshFolder(), 'chart.png');
+      assert.equal(native(['report', '--chart', '--log', log, '--headless', '--screenshot', picture], keys, folder).status, 3);
+      for (const [how, key] of steps) {
+        if (how === 'press') await page.keyboard.press(key);
+        else await page.keyboard.type(key);
+      }
+      await waitUntilWaiting(page);
+      await assertSamePicture(page, picture);
+    }
+    await page.keyboard.type('x');
+    await page.waitForSelector('#ended:not([hidden])');
+    assert.equal(await page.evaluate(() => Module.kelvoraPage.lastStatus), 0);
     assert.deepEqual(page.requestsElsewhere, []);
     assert.deepEqual(page.errors, []);
     await page.close();

@@ -1,7 +1,7 @@
-// Kelvora in a web page: the races, or the results screen over the log the
-// browser keeps, on the page's canvas, one run after another as the page
-// asks for them. The log is KELVORA4.DAT in the program's folder, which the
-// page fills from the browser's storage before the program starts.
+// Kelvora in a web page: the races, or the results or the chart screen over
+// the log the browser keeps, on the page's canvas, one run after another as
+// the page asks for them. The log is KELVORA4.DAT in the program's folder,
+// which the page fills from the browser's storage before the program starts.
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,7 +42,8 @@ int runOnce(const render::Font& font, web::page::Run run) {
   console::Console con(platform);
   try {
     std::vector<std::string> afterwards;
-    const int status = app::runChosenProgram(con, {run == web::page::Run::Results, racelog::kLogFileName}, afterwards);
+    const int status = app::runChosenProgram(
+        con, {run == web::page::Run::Results, racelog::kLogFileName, run == web::page::Run::Chart}, afterwards);
     platform.runEnded(con.screen(), true);
     for (const std::string& line : afterwards) std::fprintf(stderr, "kelvora: %s\n", line.c_str());
     return status;
