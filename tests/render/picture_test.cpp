@@ -76,6 +76,33 @@ TEST(Pictures, SixteenColoursShowTheDarkerCyanPanel) {
   expectPicture(" " + raceKeys(exampleRace()) + "y", "prediction-16.png", {"--colours", "16"});
 }
 
+// "abc" at the race number: the message and the new prompt in white on the
+// black left of the panel; every other dot is as the race number's screen
+// shows it before anything is typed, but for the answer itself.
+TEST(Pictures, ARefusedRaceNumberShowsItsMessageAndPromptInWhite) {
+  expectPicture(" abc\r", "race-number-refused.png");
+  const HeadlessRun before = runHeadless(" ", {"--screenshot", "shot.png"});
+  const picture::RgbPicture asked = picture::readPng((before.dir / "shot.png").string());
+  const picture::RgbPicture refused =
+      picture::readPng((fs::path(KELVORA_GOLDEN_DIR) / "race-number-refused.png").string());
+  auto changedByTheRefusal = [](int x, int y) {
+    const int row = y / 16 + 1, col = x / 8 + 1;
+    return row == 11 || row == 12 || (row == 10 && col >= 56 && col <= 58);
+  };
+  int differing = 0, white = 0;
+  for (int y = 0; y < asked.height; ++y) {
+    for (int x = 0; x < asked.width; ++x) {
+      if (changedByTheRefusal(x, y)) {
+        white += refused.at(x, y) == render::Rgb{255, 255, 255} && x < 17 * 8;
+      } else {
+        differing += !(refused.at(x, y) == asked.at(x, y));
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(white, 200) << "the message's white dots left of the panel";
+}
+
 TEST(Pictures, AreSmallIndexedPngs) {
   const HeadlessRun run = runHeadless("", {"--screenshot", "shot.png"});
   const std::string bytes = readFile(run.dir / "shot.png");
