@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "headless_runner.h"
@@ -101,6 +102,31 @@ TEST(Pictures, ARefusedRaceNumberShowsItsMessageAndPromptInWhite) {
   }
   EXPECT_EQ(differing, 0);
   EXPECT_GT(white, 200) << "the message's white dots left of the panel";
+}
+
+// The font is found by its files' names under fontconfig's folders, however
+// deep, without fontconfig building its index of them (which reads every
+// font, and which each user rebuilds where the system's is stale): its cache
+// folder stays empty.
+TEST(Pictures, TheFontIsFoundByNameWithoutIndexingTheFontFolders) {
+  const fs::path system = "/usr/share/fonts/X11/misc";
+  if (!fs::exists(system / render::Font::kWideFile)) GTEST_SKIP() << "no Shinonome font in " << system;
+  const TempDir place;
+  const fs::path fonts = place.path() / "fonts", cache = place.path() / "cache";
+  fs::create_directories(fonts / "deep/er");
+  fs::create_directories(fonts / "other");
+  for (const char* file : {render::Font::kWideFile, render::Font::kNarrowFile}) {
+    fs::create_symlink(system / file, fonts / "deep/er" / file);
+  }
+  fs::create_symlink(system / "shnm6x12r.pcf.gz", fonts / "other/shnm6x12r.pcf.gz");
+  const fs::path config = place.path() / "fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
+                        << "<fontconfig><dir>" << fonts.string() << "</dir><cachedir>" << cache.string()
+                        << "</cachedir></fontconfig>\n";
+  ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+  expectPicture("", "title.png");
+  ::unsetenv("FONTCONFIG_FILE");
+  EXPECT_TRUE(!fs::exists(cache) || fs::is_empty(cache)) << "fontconfig indexed the font folders";
 }
 
 TEST(Pictures, AreSmallIndexedPngs) {
