@@ -62,7 +62,7 @@ test: build
 	  cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELVORA_SANITIZE=ON -DKELVORA_TESTS=ON \
 	  >/dev/null || $(or_stop); }
 	@bash scripts/build.sh "building $(SANITIZE_BUILD)/ (ASan and UBSan)" $(SANITIZE_BUILD) -j $(JOBS) || $(or_stop)
-	@bash scripts/run-tests.sh $(BUILD) $(JOBS) || $(or_stop)
+	@bash scripts/run-tests.sh $(BUILD) $(JOBS) --deep-tmpdir || $(or_stop)
 	@bash scripts/run-tests.sh $(SANITIZE_BUILD) $(JOBS) --deep-tmpdir || $(or_stop)
 
 # The web page, build-web/kelvora.html: Emscripten with the tables that the

@@ -72,19 +72,34 @@ check test "$status" -ne 0
 check grep -q "nothing to uninstall from $second" "$work/out"
 
 # Without the rights to write there: one line, nothing installed. Root may
-# write anywhere, so it runs as an ordinary user.
-locked="$work/locked"
-mkdir -p "$locked"
-chmod 755 "$work"
-chmod 555 "$locked"
+# write anywhere, so it runs as an ordinary user, in a folder of its own
+# with the scripts copied in: TMPDIR and the source tree may be closed to it.
 as_user=()
-[[ $(id -u) -ne 0 ]] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+user_folder=$work
+if [[ $(id -u) -eq 0 ]]; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  user_folder=""
+  for base in "$(dirname -- "$work")" /tmp /var/tmp /dev/shm; do
+    if "${as_user[@]}" test -x "$base" 2>/dev/null; then
+      user_folder=$(mktemp -d "$base/kelvora-install-user.XXXXXX") && break
+    fi
+  done
+  [[ -n "$user_folder" ]] || { echo "FAILED: no folder that uid 65534 can reach" >&2; exit 1; }
+  trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work" "$user_folder"' EXIT
+  chmod 755 "$user_folder"
+fi
+mkdir -p "$user_folder/scripts"
+cp "$source_dir/scripts/install.sh" "$source_dir/scripts/install-common.sh" "$user_folder/scripts/"
+locked="$user_folder/locked"
+mkdir -p "$locked"
+chmod 555 "$locked"
 set +e
-"${as_user[@]}" bash "$source_dir/scripts/install.sh" "$build" /usr "$locked" >"$work/out" 2>"$work/err"
+(cd "$user_folder" && "${as_user[@]}" bash scripts/install.sh "$build" /usr "$locked") >"$work/out" 2>"$work/err"
 status=$?
 set -e
 if [[ $status -eq 126 || $status -eq 127 ]]; then
-  echo "the ordinary user cannot run the install script here" >&2
+  echo "FAILED: the ordinary user cannot run the install script in $user_folder" >&2
+  failures=$((failures + 1))
 else
   check test "$status" -eq 1
   check test -z "$(cat "$work/out")"
