@@ -2,8 +2,9 @@
 # make install into two destinations (a staged /usr and a second prefix),
 # then make uninstall for each: every file lands where a Debian system keeps
 # it, the installed program runs from its new place, each uninstall takes
-# away its own destination's files whatever was installed after it, and
-# without the rights to write there make install says so in one line.
+# away its own destination's files whatever was installed after it, and the
+# folders the install made, never one that was there before; without the
+# rights to write there make install says so in one line.
 set -euo pipefail
 build=$(realpath "${1:?build folder}")
 source_dir=$(realpath "${2:?source folder}")
@@ -33,6 +34,7 @@ kelvora_make install PREFIX=/usr DESTDIR="$first" >"$work/out" 2>&1 || { cat "$w
 check test "$(files_under "$first")" = "$(printf '%s\n' "${expected[@]}" | sort)"
 check test -x "$first/usr/bin/kelvora"
 check grep -q "make uninstall PREFIX=/usr DESTDIR=$first removes them" "$work/out"
+mkdir -p "$second/share/applications"  # there before the install
 kelvora_make install PREFIX="$second" >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
 check test "$(files_under "$second")" = "$(printf '%s\n' "${expected[@]}" | sed 's|^usr/||' | sort)"
 
@@ -60,9 +62,11 @@ check grep -q "removed ${#expected[@]} files from $first/usr" "$work/out"
 check test -z "$(find "$first" -type f)"
 check test ! -e "$first/usr/lib/kelvora"
 check test ! -e "$first/usr/share/doc/kelvora"
+check test ! -e "$first"
 check test "$(files_under "$second" | grep -c '')" -eq "${#expected[@]}"
 kelvora_make uninstall PREFIX="$second" >"$work/out" 2>&1 || { cat "$work/out"; failures=$((failures + 1)); }
 check test -z "$(find "$second" -type f)"
+check test "$(cd "$second" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./share ./share/applications "
 # Uninstalled already: said so, nothing else removed.
 set +e
 kelvora_make uninstall PREFIX="$second" >"$work/out" 2>&1
