@@ -144,6 +144,15 @@ TEST(HeadlessOutputs, NeverReplaceTheLog) {
   }
 }
 
+// What the running child has written on its standard output (a file of
+// the test's); "" until the child has made that file its output: before,
+// its standard output is the test's own, which may be ctest's pipe.
+std::string outputSoFar(pid_t pid) {
+  const std::string out = "/proc/" + std::to_string(pid) + "/fd/1";
+  std::error_code error;
+  return fs::is_regular_file(out, error) ? fileBytes(out) : std::string();
+}
+
 // The signals as a shell started in the foreground leaves them, whatever
 // the tests were started with (a background job ignores INT and QUIT).
 void defaultSignals() {
@@ -186,8 +195,7 @@ TEST(HeadlessOutputs, SignalsEndTheRunWith128PlusNWithTheRecordWhole) {
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     auto waiting = [&] {
       if (c.raceDone) return fs::exists(ready) && fs::file_size(ready) == wholeLog.size();
-      return ::access(("/proc/" + std::to_string(running.pid()) + "/fd").c_str(), F_OK) == 0 &&
-             fileBytes("/proc/" + std::to_string(running.pid()) + "/fd/1").find("300 2\n") != std::string::npos;
+      return outputSoFar(running.pid()).find("300 2\n") != std::string::npos;
     };
     while (!waiting() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
     ASSERT_TRUE(waiting()) << "the run never came to its wait";
@@ -213,9 +221,9 @@ TEST(HeadlessOutputs, ASignalIgnoredAtTheStartStaysIgnored) {
                            ::dup2(ends[0], STDIN_FILENO);
                            ::close(ends[0]);
                          }));
-  const std::string out = "/proc/" + std::to_string(running.pid()) + "/fd/1";
   const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (fileBytes(out).find("300 2\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+  while (outputSoFar(running.pid()).find("300 2\n") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(2ms);
   }
   ::kill(running.pid(), SIGHUP);
