@@ -97,9 +97,9 @@ if command -v dpkg-query >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; 
   elif command -v sudo >/dev/null 2>&1 && sudo -n true >/dev/null 2>&1; then
     as_root=(sudo -n)
   elif command -v sudo >/dev/null 2>&1; then
-    fail "$for_what needs packages that are missing; run: $command_line"
+    fail "packages for $for_what are missing; run: $command_line"
   else
-    fail "$for_what needs packages that are missing; as root run: $command_line"
+    fail "packages for $for_what are missing; as root run: $command_line"
   fi
   apt() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "$@" </dev/null >>"$log" 2>&1; }
 

@@ -105,10 +105,10 @@ for sudo in none password; do
   expect '[[ ! -e "$state/calls" ]]'
   missing="cmake pkg-config libncurses-dev libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev xfonts-shinonome"
   if [[ $sudo == none ]]; then
-    expect '[[ "$err" == "kelvora: the program needs packages that are missing; as root run: apt-get update && apt-get install --no-install-recommends -y $missing" ]]'
+    expect '[[ "$err" == "kelvora: packages for the program are missing; as root run: apt-get update && apt-get install --no-install-recommends -y $missing" ]]'
     printed_uid=0 path="$work/nosudo:$work/tools"
   else
-    expect '[[ "$err" == "kelvora: the program needs packages that are missing; run: sudo apt-get update && sudo apt-get install --no-install-recommends -y $missing" ]]'
+    expect '[[ "$err" == "kelvora: packages for the program are missing; run: sudo apt-get update && sudo apt-get install --no-install-recommends -y $missing" ]]'
     printed_uid=1000 path="$work/stubs:$work/tools"
   fi
   command=${err#*run: }
