@@ -67,7 +67,7 @@ STUB_AS_ROOT=1 "$@"
 STUB
 chmod +x "$work/stubs/"*
 
-program_packages="cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev xfonts-shinonome"
+program_packages="cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev xfonts-shinonome fontconfig"
 test_packages="libgtest-dev libvterm-dev python3 groff-base man-db libx11-dev xvfb openbox xdotool wmctrl locales"
 sets=""  # the installer's arguments
 
@@ -103,18 +103,19 @@ for sudo in none password; do
   expect '[[ $(grep -c "" <<<"$err") -eq 1 ]]'
   expect '[[ "$err" != *libgtest-dev* && "$err" != *Installing* && "$err" != *sudo:* ]]'
   expect '[[ ! -e "$state/calls" ]]'
-  missing="cmake pkg-config libncurses-dev libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev xfonts-shinonome"
+  missing="cmake pkg-config libncurses-dev libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev xfonts-shinonome fontconfig"
   if [[ $sudo == none ]]; then
-    expect '[[ "$err" == "kelvora: packages for the program are missing; as root run: apt-get update && apt-get install --no-install-recommends -y $missing" ]]'
+    expect '[[ "$err" == "kelvora: packages for the program are missing; as root run: apt-get update && apt-get install --no-install-recommends -y $missing && fc-cache --system-only" ]]'
     printed_uid=0 path="$work/nosudo:$work/tools"
   else
-    expect '[[ "$err" == "kelvora: packages for the program are missing; run: sudo apt-get update && sudo apt-get install --no-install-recommends -y $missing" ]]'
+    expect '[[ "$err" == "kelvora: packages for the program are missing; run: sudo apt-get update && sudo apt-get install --no-install-recommends -y $missing && sudo fc-cache --system-only" ]]'
     printed_uid=1000 path="$work/stubs:$work/tools"
   fi
   command=${err#*run: }
   PATH="$path" STUB_STATE="$state" STUB_UID=$printed_uid STUB_SUDO=$sudo STUB_PRINTED=1 bash -c "$command" \
     >"$work/printed" 2>&1 && printed=0 || printed=$?
   expect '[[ $printed -eq 0 ]] || { cat "$work/printed" >&2; false; }'
+  expect '[[ "$(tail -n1 "$state/calls")" == "fc-cache --system-only" ]]'
   PATH="$path" STUB_STATE="$state" STUB_UID=1000 STUB_SUDO=$sudo bash "$work/tree/scripts/install-deps.sh" \
     >"$work/out" 2>"$work/err" </dev/null && status=0 || status=$?
   out=$(cat "$work/out"); err=$(cat "$work/err")
@@ -131,9 +132,9 @@ expect '[[ "$(head -n1 "$state/calls")" == "apt-get update" ]]'
 expect 'grep -q -- "--no-install-recommends" "$state/calls"'
 expect '! grep -q -E "libgtest-dev|libvterm-dev|python3|libbenchmark-dev" "$state/calls"'
 expect 'grep -q "^Setting up cmake-dep1" "$work/tree/build/install-deps.log"'
-expect '[[ "$out" == *"installing 9 packages for the program: cmake g++"* ]]'
-expect '[[ "$out" == *"installed the 9 packages and their dependencies, 27 packages, in "* ]]'
-expect '[[ $(grep -c "" "$state/installed") -eq 10 ]]'
+expect '[[ "$out" == *"installing 10 packages for the program: cmake g++"* ]]'
+expect '[[ "$out" == *"installed the 10 packages and their dependencies, 30 packages, in "* ]]'
+expect '[[ $(grep -c "" "$state/installed") -eq 11 ]]'
 expect '[[ "$(tail -n1 "$state/calls")" == "fc-cache --system-only" ]]'
 
 # The tests' packages come with the test set, and only with it.
