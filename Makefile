@@ -62,7 +62,7 @@ test: build
 	  cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELVORA_SANITIZE=ON -DKELVORA_TESTS=ON \
 	  >/dev/null || $(or_stop); }
 	@bash scripts/build.sh "building $(SANITIZE_BUILD)/ (ASan and UBSan)" $(SANITIZE_BUILD) -j $(JOBS) || $(or_stop)
-	@bash scripts/run-tests.sh $(BUILD) $(JOBS) || $(or_stop)
+	@bash scripts/run-tests.sh $(BUILD) $(JOBS) --deep-tmpdir || $(or_stop)
 	@bash scripts/run-tests.sh $(SANITIZE_BUILD) $(JOBS) --deep-tmpdir || $(or_stop)
 
 # The web page, build-web/kelvora.html: Emscripten with the tables that the
@@ -138,8 +138,9 @@ bench: bench-deps
 # libFuzzer runs of every target, FUZZ_SECONDS each; an input that takes
 # longer than FUZZ_TIMEOUT seconds is a stall and fails the run like a crash.
 # New finds go to build-fuzz/corpus/<target>; a crash or stall found is
-# copied into the kept corpus, tests/fuzz/corpus/<target>, which ctest
-# replays, so it stays a failing test until it is fixed.
+# moved into the kept corpus, tests/fuzz/corpus/<target>, which ctest
+# replays, so it stays a failing test until it is fixed. Every target runs;
+# the run fails at the end if any found something (scripts/fuzz.sh).
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TIMEOUT ?= 10
@@ -149,20 +150,7 @@ fuzz:
 	@bash scripts/install-deps.sh test fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
-	@for t in $(FUZZ_TARGETS); do \
-	  found=$(CURDIR)/$(FUZZ_BUILD)/found/$$t; \
-	  mkdir -p $(CURDIR)/$(FUZZ_BUILD)/corpus/$$t $$found; \
-	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
-	  ./$(FUZZ_BUILD)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -max_len=4096 \
-	    -print_final_stats=1 -artifact_prefix=$$found/ \
-	    $(CURDIR)/$(FUZZ_BUILD)/corpus/$$t $(CURDIR)/tests/fuzz/corpus/$$t; status=$$?; \
-	  for input in $$found/*; do \
-	    [[ -f $$input ]] || continue; \
-	    mv $$input $(CURDIR)/tests/fuzz/corpus/$$t/; \
-	    echo "fuzz $$t: kept $$(basename $$input) in tests/fuzz/corpus/$$t"; \
-	  done; \
-	  [[ $$status -eq 0 ]] || exit 1; \
-	done
+	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TIMEOUT) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

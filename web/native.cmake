@@ -33,10 +33,13 @@ target_link_libraries(web_part_tests PRIVATE GTest::gtest_main)
 gtest_discover_tests(web_part_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
 # The page in headless Chromium against this build's program. Skipped (77)
-# when the page or the browser is missing; once, in the plain build.
+# when node, the browser or the page is missing (make web brings them; the
+# test set has none of them); once, in the plain build.
 if(NOT KELVORA_SANITIZE AND NOT KELVORA_FUZZ)
   add_test(NAME web_page
-           COMMAND node --test-reporter=tap ${CMAKE_SOURCE_DIR}/tests/web/page_test.mjs)
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/needs_tools.sh "make web" node --
+                   bash ${CMAKE_SOURCE_DIR}/web/page_test_start.sh
+                   node --test-reporter=tap ${CMAKE_SOURCE_DIR}/tests/web/page_test.mjs)
   set_tests_properties(web_page PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT "KELVORA_BINARY=$<TARGET_FILE:kelvora>;KELVORA_PAGE=${CMAKE_SOURCE_DIR}/build-web/kelvora.html")
 endif()

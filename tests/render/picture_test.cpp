@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "chart_fixture.h"
@@ -90,6 +91,58 @@ TEST(Pictures, ChartPagesOfASmallLogMatchTheirGoldens) {
     expectPicture(page == "1" ? "" : page, "chart-" + page + ".png", {}, writeLog,
                   {"report", "--chart", "--log", "chart.dat"});
   }
+}
+
+// "abc" at the race number: the message and the new prompt in white on the
+// black left of the panel; every other dot is as the race number's screen
+// shows it before anything is typed, but for the answer itself.
+TEST(Pictures, ARefusedRaceNumberShowsItsMessageAndPromptInWhite) {
+  expectPicture(" abc\r", "race-number-refused.png");
+  const HeadlessRun before = runHeadless(" ", {"--screenshot", "shot.png"});
+  const picture::RgbPicture asked = picture::readPng((before.dir / "shot.png").string());
+  const picture::RgbPicture refused =
+      picture::readPng((fs::path(KELVORA_GOLDEN_DIR) / "race-number-refused.png").string());
+  auto changedByTheRefusal = [](int x, int y) {
+    const int row = y / 16 + 1, col = x / 8 + 1;
+    return row == 11 || row == 12 || (row == 10 && col >= 56 && col <= 58);
+  };
+  int differing = 0, white = 0;
+  for (int y = 0; y < asked.height; ++y) {
+    for (int x = 0; x < asked.width; ++x) {
+      if (changedByTheRefusal(x, y)) {
+        white += refused.at(x, y) == render::Rgb{255, 255, 255} && x < 17 * 8;
+      } else {
+        differing += !(refused.at(x, y) == asked.at(x, y));
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(white, 200) << "the message's white dots left of the panel";
+}
+
+// The font is found by its files' names under fontconfig's folders, however
+// deep, without fontconfig building its index of them (which reads every
+// font, and which each user rebuilds where the system's is stale): its cache
+// folder stays empty.
+TEST(Pictures, TheFontIsFoundByNameWithoutIndexingTheFontFolders) {
+  const fs::path system = "/usr/share/fonts/X11/misc";
+  if (!fs::exists(system / render::Font::kWideFile)) GTEST_SKIP() << "no Shinonome font in " << system;
+  const TempDir place;
+  const fs::path fonts = place.path() / "fonts", cache = place.path() / "cache";
+  fs::create_directories(fonts / "deep/er");
+  fs::create_directories(fonts / "other");
+  for (const char* file : {render::Font::kWideFile, render::Font::kNarrowFile}) {
+    fs::create_symlink(system / file, fonts / "deep/er" / file);
+  }
+  fs::create_symlink(system / "shnm6x12r.pcf.gz", fonts / "other/shnm6x12r.pcf.gz");
+  const fs::path config = place.path() / "fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
+                        << "<fontconfig><dir>" << fonts.string() << "</dir><cachedir>" << cache.string()
+                        << "</cachedir></fontconfig>\n";
+  ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+  expectPicture("", "title.png");
+  ::unsetenv("FONTCONFIG_FILE");
+  EXPECT_TRUE(!fs::exists(cache) || fs::is_empty(cache)) << "fontconfig indexed the font folders";
 }
 
 TEST(Pictures, AreSmallIndexedPngs) {
