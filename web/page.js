@@ -73,14 +73,31 @@ var pageParts = {};
   };
 
   // The text of the screen, row by row, for screen readers: a polite live
-  // region speaks the rows that changed.
+  // region speaks the rows that changed. The rows go in at most every
+  // SPOKEN_MS, not at each key: a reader speaks a screen, not its keys.
+  var SPOKEN_MS = 100;
   var screenText = byId('screen-text');
   for (var row = 0; row < 25; ++row) screenText.appendChild(document.createElement('div'));
+  var rowsToSpeak = {};
+  var speaking = null;
+  function speakRows() {
+    clearTimeout(speaking);
+    speaking = null;
+    for (var at in rowsToSpeak) {
+      var line = screenText.children[at - 1];
+      if (line.textContent !== rowsToSpeak[at]) line.textContent = rowsToSpeak[at];
+    }
+    rowsToSpeak = {};
+  }
   page.showRow = function (row, text) {
-    var line = screenText.children[row - 1];
-    if (line.textContent !== text + '\n') line.textContent = text + '\n';
+    rowsToSpeak[row] = text + '\n';
+    if (speaking === null) speaking = setTimeout(speakRows, SPOKEN_MS);
   };
-  page.screenText = function () { return screenText.textContent; };  // for the tests
+  // The text as it stands, for the tests.
+  page.screenText = function () {
+    speakRows();
+    return screenText.textContent;
+  };
 
   // ---- Keys: editing keys from key events, characters from text input, so
   // that an input method's full-width digits come in once each.

@@ -216,7 +216,9 @@
   function summary(reply) {
     var text = reply.records === 1 ? '1 record' : reply.records + ' records';
     if (reply.notes > 0) text += ', ' + reply.notes + ' with a note below their page';
-    if (reply.strays > 0) text += ', ' + reply.strays + ' line(s) outside any record';
+    if (reply.strays > 0) {
+      text += reply.strays === 1 ? ', 1 line outside any record' : ', ' + reply.strays + ' lines outside any record';
+    }
     return text + '.';
   }
 

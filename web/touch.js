@@ -83,8 +83,8 @@
   var coarse = !!(window.matchMedia && matchMedia('(pointer: coarse)').matches);
 
   function showKeypad(shown) {
-    keypadSwitch.setAttribute('aria-pressed', shown ? 'true' : 'false');
     if (keypad.hidden === !shown) return;
+    keypadSwitch.setAttribute('aria-pressed', shown ? 'true' : 'false');
     keypad.hidden = !shown;
     // The phone's own keyboard would cover the keypad and half the screen.
     keys.inputMode = shown ? 'none' : '';
@@ -123,6 +123,7 @@
   });
 
   showKeypad(choice === 'on' || (choice === '' && coarse));
+  keypadSwitch.setAttribute('aria-pressed', keypad.hidden ? 'false' : 'true');
   fit();
   watchRatio();
   pageParts.fit = fit;

@@ -71,6 +71,8 @@ describe('the report on a big log', () => {
     });
     await loadFile(page, path, { confirms: true });
     await untilStatus(page, /Loaded big.DAT: 100000 records\. 1 line outside the records is kept/);
+    // The charts end the title's run first.
+    page.once('dialog', (dialog) => dialog.accept());
     await page.click('#show-report');
     await page.waitForFunction(() => Module.kelvoraPage.reportTimes.totals !== undefined, { timeout: 60000 });
     const times = await page.evaluate(() => Module.kelvoraPage.reportTimes);
