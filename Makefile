@@ -65,9 +65,10 @@ test: build
 	@bash scripts/run-tests.sh $(BUILD) $(JOBS) --deep-tmpdir || $(or_stop)
 	@bash scripts/run-tests.sh $(SANITIZE_BUILD) $(JOBS) --deep-tmpdir || $(or_stop)
 
-# The web page, build-web/kelvora.html: Emscripten with the tables that the
-# native build's tools generate; the page's tests (in `make test` once the
-# page is there) need Chromium and the node modules of tests/web.
+# The web page, build-web/kelvora.html, with its manifest, service worker
+# and icons beside it: Emscripten with the tables and icons that the native
+# build's tools make; the page's tests (in `make test` once the page is
+# there) need Chromium and the node modules of tests/web.
 WEB_BUILD := build-web
 EMSCRIPTEN_TOOLCHAIN := /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
@@ -80,20 +81,21 @@ web-deps:
 # configured before they existed has no rule for them.
 web: web-deps configure
 	@$(CONFIGURE) >/dev/null || $(or_stop)
-	@bash scripts/build.sh "building the web page's tables" $(BUILD) -j $(JOBS) \
-	  --target kelvora_cp932_table kelvora_glyph_table || $(or_stop)
+	@bash scripts/build.sh "building the web page's tables and icons" $(BUILD) -j $(JOBS) \
+	  --target kelvora_cp932_table kelvora_glyph_table kelvora_web_icons || $(or_stop)
 	@[[ -f $(WEB_BUILD)/CMakeCache.txt ]] || { echo "kelvora: configuring $(WEB_BUILD)/ (Emscripten)"; \
 	  NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=Release -DKELVORA_HOST_TOOLS=$(CURDIR)/$(BUILD) >/dev/null || $(or_stop); }
 	@NODE_PATH=/usr/share/nodejs bash scripts/build.sh "building $(WEB_BUILD)/kelvora.html" $(WEB_BUILD) \
 	  -j $(JOBS) --target kelvora_web || $(or_stop)
 
-# The page's size, load time and time per keystroke; the race code's CPU in
-# WebAssembly (Node.js) against the native program's. Never part of make test.
-web-bench: web
+# The page's size, load time and time per keystroke (typed, and tapped on a
+# phone), a report of 100,000 records; the race code's CPU in WebAssembly
+# (Node.js) against the native program's. Never part of make test.
+web-bench: web program
 	@NODE_PATH=/usr/share/nodejs bash scripts/build.sh "building the race program in WebAssembly" $(WEB_BUILD) \
 	  -j $(JOBS) --target kelvora_wasm_headless || $(or_stop)
-	cd tests/web && node measure_page.mjs $(CURDIR)/$(WEB_BUILD)/kelvora.html
+	cd tests/web && node measure_page.mjs $(CURDIR)/$(WEB_BUILD)/kelvora.html $(CURDIR)/$(BUILD)/kelvora
 	bash scripts/time-processes.sh ./$(BUILD)/kelvora
 	bash scripts/time-processes.sh ./$(WEB_BUILD)/kelvora-headless
 

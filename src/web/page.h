@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kelvora::web::page {
 
 // A 640x400 frame of colour codes; the page colours it with its palette.
 void showFrame(const std::uint8_t* dots);
+// The text of a row of the screen (1 to 25) as it is now, in UTF-8, for
+// those who hear the page rather than see it.
+void showRow(int row, std::string_view text);
 
 // Input the page has taken, oldest first.
 struct Input {

@@ -6,9 +6,12 @@
 // pasted ahead show each screen in turn as its tones play.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "console/platform.h"
+#include "console/screen.h"
 #include "render/font.h"
 #include "render/frame.h"
 
@@ -32,6 +35,7 @@ class WebPlatform final : public console::Platform {
 
  private:
   void paint(const console::Screen& model, render::BlinkPhase phase, bool cursor);
+  void showChangedRows(const console::Screen& model);
   void followBlink();
   // Gives the browser its turn for at most ms (negative: no limit), waking
   // for input, and at blink changes to show them.
@@ -50,6 +54,8 @@ class WebPlatform final : public console::Platform {
   // follows the one before without a gap (see startTone).
   console::Nanos wokeFor_{0};
   bool held_ = false;
+  // The versions of the rows whose text the page was given last.
+  std::array<std::uint64_t, console::Screen::kRows> rowsShown_;
 };
 
 }  // namespace kelvora::web
