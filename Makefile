@@ -19,7 +19,7 @@ SHELL := /bin/bash
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: all deps test-deps bench-deps web-deps configure configure-tests build program run test \
-        install uninstall bench fuzz clean web web-bench
+        install uninstall bench fuzz clean web web-bench deb dist
 
 all: build
 
@@ -56,12 +56,13 @@ test: build
 	  cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELVORA_SANITIZE=ON -DKELVORA_TESTS=ON \
 	  >/dev/null; }
 	@bash scripts/build.sh "building $(SANITIZE_BUILD)/ (ASan and UBSan)" $(SANITIZE_BUILD) -j $(JOBS)
-	@bash scripts/run-tests.sh $(BUILD) $(JOBS)
+	@bash scripts/run-tests.sh $(BUILD) $(JOBS) --deep-tmpdir
 	@bash scripts/run-tests.sh $(SANITIZE_BUILD) $(JOBS) --deep-tmpdir
 
-# The web page, build-web/kelvora.html: Emscripten with the tables that the
-# native build's tools generate; the page's tests (in `make test` once the
-# page is there) need Chromium and the node modules of tests/web.
+# The web page, build-web/kelvora.html, with its manifest, service worker
+# and icons beside it: Emscripten with the tables and icons that the native
+# build's tools make; the page's tests (in `make test` once the page is
+# there) need Chromium and the node modules of tests/web.
 WEB_BUILD := build-web
 EMSCRIPTEN_TOOLCHAIN := /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
@@ -74,20 +75,21 @@ web-deps:
 # configured before they existed has no rule for them.
 web: web-deps configure
 	@$(CONFIGURE) >/dev/null
-	@bash scripts/build.sh "building the web page's tables" $(BUILD) -j $(JOBS) \
-	  --target kelvora_cp932_table kelvora_glyph_table
+	@bash scripts/build.sh "building the web page's tables and icons" $(BUILD) -j $(JOBS) \
+	  --target kelvora_cp932_table kelvora_glyph_table kelvora_web_icons
 	@[[ -f $(WEB_BUILD)/CMakeCache.txt ]] || { echo "kelvora: configuring $(WEB_BUILD)/ (Emscripten)"; \
 	  NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=Release -DKELVORA_HOST_TOOLS=$(CURDIR)/$(BUILD) >/dev/null; }
 	@NODE_PATH=/usr/share/nodejs bash scripts/build.sh "building $(WEB_BUILD)/kelvora.html" $(WEB_BUILD) \
 	  -j $(JOBS) --target kelvora_web
 
-# The page's size, load time and time per keystroke; the race code's CPU in
-# WebAssembly (Node.js) against the native program's. Never part of make test.
-web-bench: web
+# The page's size, load time and time per keystroke (typed, and tapped on a
+# phone), a report of 100,000 records; the race code's CPU in WebAssembly
+# (Node.js) against the native program's. Never part of make test.
+web-bench: web program
 	@NODE_PATH=/usr/share/nodejs bash scripts/build.sh "building the race program in WebAssembly" $(WEB_BUILD) \
 	  -j $(JOBS) --target kelvora_wasm_headless
-	cd tests/web && node measure_page.mjs $(CURDIR)/$(WEB_BUILD)/kelvora.html
+	cd tests/web && node measure_page.mjs $(CURDIR)/$(WEB_BUILD)/kelvora.html $(CURDIR)/$(BUILD)/kelvora
 	bash scripts/time-processes.sh ./$(BUILD)/kelvora
 	bash scripts/time-processes.sh ./$(WEB_BUILD)/kelvora-headless
 
@@ -98,6 +100,27 @@ install: program
 
 uninstall:
 	@bash scripts/uninstall.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)"
+
+# The Debian package, build-deb/kelvora_VERSION-1_ARCH.deb, built without
+# root from a copy of the working tree in build-deb/ (the package lands next
+# to the tree it is built from), then checked by lintian. The tests run in
+# the package's build unless DEB_BUILD_OPTIONS has nocheck.
+DEB_BUILD := build-deb
+
+deb:
+	@bash scripts/install-deps.sh $(if $(filter nocheck,$(DEB_BUILD_OPTIONS)),,test) deb
+	@bash scripts/build-deb.sh . $(DEB_BUILD) $(JOBS)
+
+# kelvora-VERSION.tar.gz here, from the files of the last commit, under
+# kelvora-VERSION/.
+VERSION = $(shell sed -n 's/^project.kelvora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+dist:
+	@git rev-parse --verify -q HEAD >/dev/null 2>&1 || { echo "kelvora: make dist needs git and the repository" >&2; \
+	  false; }
+	@git archive --format=tar.gz --prefix=kelvora-$(VERSION)/ -o kelvora-$(VERSION).tar.gz HEAD
+	@echo "kelvora: wrote kelvora-$(VERSION).tar.gz from commit $$(git rev-parse --short HEAD)"
+	@[[ -z "$$(git status --porcelain --untracked-files=no)" ]] || echo "kelvora: changes not committed are not in it"
 
 # Benchmarks in process, then whole-process timings; never part of `make test`.
 bench: bench-deps
@@ -111,8 +134,9 @@ bench: bench-deps
 # libFuzzer runs of every target, FUZZ_SECONDS each; an input that takes
 # longer than FUZZ_TIMEOUT seconds is a stall and fails the run like a crash.
 # New finds go to build-fuzz/corpus/<target>; a crash or stall found is
-# copied into the kept corpus, tests/fuzz/corpus/<target>, which ctest
-# replays, so it stays a failing test until it is fixed.
+# moved into the kept corpus, tests/fuzz/corpus/<target>, which ctest
+# replays, so it stays a failing test until it is fixed. Every target runs;
+# the run fails at the end if any found something (scripts/fuzz.sh).
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TIMEOUT ?= 10
@@ -122,20 +146,7 @@ fuzz:
 	@bash scripts/install-deps.sh test fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
-	@for t in $(FUZZ_TARGETS); do \
-	  found=$(CURDIR)/$(FUZZ_BUILD)/found/$$t; \
-	  mkdir -p $(CURDIR)/$(FUZZ_BUILD)/corpus/$$t $$found; \
-	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
-	  ./$(FUZZ_BUILD)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -max_len=4096 \
-	    -print_final_stats=1 -artifact_prefix=$$found/ \
-	    $(CURDIR)/$(FUZZ_BUILD)/corpus/$$t $(CURDIR)/tests/fuzz/corpus/$$t; status=$$?; \
-	  for input in $$found/*; do \
-	    [[ -f $$input ]] || continue; \
-	    mv $$input $(CURDIR)/tests/fuzz/corpus/$$t/; \
-	    echo "fuzz $$t: kept $$(basename $$input) in tests/fuzz/corpus/$$t"; \
-	  done; \
-	  [[ $$status -eq 0 ]] || exit 1; \
-	done
+	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TIMEOUT) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -1,5 +1,5 @@
-// Reading and reporting a log of 100,000 records, against a plain walk over
-// the same bytes. The log is made in memory with records of the shape the
+// Reading and reporting a log of 100,000 records, and the chart screen's
+// figures of it, against a plain walk over the same bytes. The log is made in memory with records of the shape the
 // race writer appends: 10 to 18 runners, five pairs (every tenth race none),
 // and a result on three of every four.
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "chart/chart_figures.h"
 #include "console/text_width.h"
 #include "console/console.h"
 #include "console/number_text.h"
@@ -106,6 +107,19 @@ void BM_Report(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(log.size()));
 }
 BENCHMARK(BM_Report)->Arg(0)->Arg(1)->ArgName("csv")->Unit(benchmark::kMillisecond);
+
+// The chart screen's one pass: the same totals as the report, and the
+// running balance in its columns.
+void BM_ChartFigures(benchmark::State& state) {
+  const std::string& log = hundredThousand();
+  for (auto _ : state) {
+    racelog::LogReader reader(log);
+    const chart::ChartFigures figures = chart::readChartFigures(reader);
+    benchmark::DoNotOptimize(figures.balance.columns().data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(log.size()));
+}
+BENCHMARK(BM_ChartFigures)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

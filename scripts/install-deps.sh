@@ -15,13 +15,17 @@
 # line (and, for the lines the user reads, its purpose).
 set -euo pipefail
 
+# fontconfig: fc-cache, which makes the system's font index again after an
+# install (see below).
 program_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev libfreetype-dev libfontconfig-dev
-                  libpng-dev xfonts-shinonome)
+                  libpng-dev xfonts-shinonome fontconfig)
 # The window's tests run it on a desktop of their own: a display, a window
-# manager, keys typed and the window closed as a person does.
-test_packages=(libgtest-dev libvterm-dev python3 groff-base man-db libx11-dev xvfb openbox xdotool wmctrl)
+# manager, keys typed and the window closed as a person does. locales: the
+# terminal's test of a one-byte codeset builds that locale.
+test_packages=(libgtest-dev libvterm-dev python3 groff-base man-db libx11-dev xvfb openbox xdotool wmctrl locales)
 bench_packages=(libbenchmark-dev time python3)
 fuzz_packages=(clang libclang-rt-14-dev)
+deb_packages=(build-essential debhelper dpkg-dev fakeroot lintian)
 # The web page and its tests in headless Chromium; npm only where no npm came
 # with the Node.js installed (Debian's npm conflicts with a Node.js of its own).
 web_packages=(emscripten chromium)
@@ -85,13 +89,22 @@ if command -v dpkg-query >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; 
   done
   [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-  command_line="apt-get update && apt-get install --no-install-recommends -y ${missing[*]}"
+  # The command as the user can run it: with sudo before each part where
+  # the user is not root and has sudo. It ends as an install here does, with
+  # fontconfig's system index made again.
+  command_line="apt-get update && apt-get install --no-install-recommends -y ${missing[*]} && fc-cache --system-only"
+  if [[ $(id -u) -ne 0 ]] && command -v sudo >/dev/null 2>&1; then
+    command_line="sudo apt-get update && sudo apt-get install --no-install-recommends -y ${missing[*]}"
+    command_line+=" && sudo fc-cache --system-only"
+  fi
   if [[ $(id -u) -eq 0 ]]; then
     as_root=()
   elif command -v sudo >/dev/null 2>&1 && sudo -n true >/dev/null 2>&1; then
     as_root=(sudo -n)
+  elif command -v sudo >/dev/null 2>&1; then
+    fail "packages for $for_what are missing; run: $command_line"
   else
-    fail "$for_what needs packages that are missing; as root (or with sudo) run: $command_line"
+    fail "packages for $for_what are missing; as root run: $command_line"
   fi
   apt() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "$@" </dev/null >>"$log" 2>&1; }
 
@@ -127,6 +140,14 @@ if command -v dpkg-query >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; 
   for p in "${missing[@]}"; do installed "$p" || still+=("$p"); done
   [[ ${#still[@]} -eq 0 ]] || fail "still missing after apt-get install: ${still[*]} (see $log)"
   set_up=$(grep -c '^Setting up ' "$log" || true)
+  # fontconfig's trigger may have run before another package's set-up
+  # changed a font folder: its system index is made again, as root, so that
+  # no user's first font lookup (openbox's in the window tests, say) rebuilds
+  # it in their own cache, for seconds.
+  if command -v fc-cache >/dev/null 2>&1 &&
+     ! "${as_root[@]}" fc-cache --system-only </dev/null >>"$log" 2>&1; then
+    say "fc-cache failed (see $log): each user's first window may take seconds"
+  fi
   say "installed the ${#missing[@]} packages and their dependencies, $set_up packages, in $((SECONDS - started)) s"
   exit 0
 fi

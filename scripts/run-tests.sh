@@ -6,8 +6,9 @@
 #
 #   scripts/run-tests.sh BUILD [JOBS] [--deep-tmpdir]
 #
-# --deep-tmpdir: the tests' temporary folder is one whose path is longer
-# than 100 characters, so that no test holds only where that path is short.
+# --deep-tmpdir: the tests' temporary folder is one of this run's own,
+# closed to other users as mktemp makes it, whose path is longer than 100
+# characters: no test holds only where that path is short or open.
 set -uo pipefail
 build=${1:?usage: run-tests.sh BUILD [JOBS] [--deep-tmpdir]}
 jobs=${2:-2}
@@ -15,8 +16,7 @@ if [[ "${3:-}" == --deep-tmpdir ]]; then
   deep_root=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-tests.XXXXXX") || exit 1
   trap 'rm -rf "$deep_root"' EXIT
   export TMPDIR="$deep_root/a-temporary-folder-deeper-than-most/of-the-kind-users-have/for-the-tests-of-this-run"
-  # Open to every user as /tmp is: some tests run a step as another user.
-  mkdir -p "$TMPDIR" && chmod 755 "$deep_root" "$deep_root"/*/ "$deep_root"/*/*/ && chmod 1777 "$TMPDIR" || exit 1
+  mkdir -p "$TMPDIR" || exit 1
 fi
 script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$build" || exit 1

@@ -2,8 +2,9 @@
 # Times the commands over the log against the tools that only read or copy
 # the same file, on a generated log of RECORDS records and a race file of
 # RACES 18-runner races: report and report --csv against cat and iconv,
-# results --set (first, middle and last record) against cp and sync, and
-# predict into a log in races a second. The runs of all commands take turns,
+# the chart screen (report --chart, headless, its first page as a picture)
+# against report, results --set (first, middle and last record) against cp
+# and sync, and predict into a log in races a second. The runs of all commands take turns,
 # so that a busy moment of the machine falls on all of them alike; medians
 # of wall time and of peak memory (/usr/bin/time %M) are printed, with the
 # ratio of each median to that of the tool it is measured against.
@@ -28,6 +29,7 @@ cd "$work"
 "$writer" --write-log log.dat "$records"
 python3 "$here/../bench/make_race_file.py" "$races" --runners 18 >races.csv
 middle=$(((records + 1) / 2))
+printf x >close.key  # the key that closes the chart screen
 
 # one NAME COMMAND...: one run; appends "seconds kilobytes" to NAME.times.
 one() {
@@ -45,6 +47,7 @@ for ((r = 0; r < runs; r++)); do
   one iconv iconv -f CP932 -t UTF-8 log.dat
   one report "$binary" report --log log.dat
   one report-csv "$binary" report --log log.dat --csv
+  one chart "$binary" report --chart --log log.dat --headless --screenshot chart.png <close.key
   # Nothing is left to write back when a timed run starts, which would
   # make it wait for the disk on behalf of another.
   cp log.dat copy.dat
@@ -74,6 +77,7 @@ row() {
       printf "%-22s %8.3f s %9.1f MB   %6.1fx %s   %6.1fx cat\n", n, t, m / 1024, t / at, a, t / c }'
 }
 for name in cat iconv report report-csv; do row "$name" iconv; done
+row chart report
 for name in cp-sync set-1 "set-$middle" "set-$records"; do row "$name" cp-sync; done
 awk -v n=predict -v t="$(seconds predict)" -v m="$(memory predict)" -v c="$(seconds cat-csv)" -v r="$races" 'BEGIN {
   printf "%-22s %8.3f s %9.1f MB   %8.0f races/s   %6.1fx cat of the race file\n", n, t, m / 1024, r / t, t / c }'

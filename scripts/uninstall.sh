@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Removes what `make install` put under DESTDIR/PREFIX, as listed for that
-# destination when it was installed, and the program's own folders once they
-# are empty.
+# destination when it was installed: the files, then the folders it made once
+# they are empty again. A folder that was there before is never removed.
 #
 #   scripts/uninstall.sh BUILD PREFIX [DESTDIR]
 set -euo pipefail
@@ -17,22 +17,26 @@ if [[ ! -f "$manifest" ]]; then
   fail "nothing to uninstall from $root: no make install$(make_arguments "$prefix" "$destdir") is recorded in $build/"
 fi
 
-mapfile -t files <"$manifest"
-for file in "${files[@]}"; do
+mapfile -t files < <(grep -v '/$' "$manifest" || true)
+# Deepest first, so that a folder is empty of the install's folders too.
+mapfile -t folders < <(grep '/$' "$manifest" | sed 's|/$||' | sort -r || true)
+for file in ${files[@]+"${files[@]}"}; do
   if [[ -e "$file" || -L "$file" ]] && [[ ! -w "$(dirname -- "$file")" ]]; then
     fail "cannot remove files from $(dirname -- "$file"); run make uninstall as root or with sudo"
   fi
 done
 removed=0
-for file in "${files[@]}"; do
+for file in ${files[@]+"${files[@]}"}; do
   if [[ -e "$file" || -L "$file" ]]; then
     rm -f -- "$file"
     removed=$((removed + 1))
   fi
-  dir=$(dirname -- "$file")
-  if [[ "$(basename -- "$dir")" == kelvora && -d "$dir" ]]; then
-    rmdir --ignore-fail-on-non-empty -- "$dir"
+done
+folders_removed=0
+for folder in ${folders[@]+"${folders[@]}"}; do
+  if [[ -d "$folder" && ! -L "$folder" ]] && rmdir -- "$folder" 2>/dev/null; then
+    folders_removed=$((folders_removed + 1))
   fi
 done
 rm -f -- "$manifest"
-echo "kelvora: removed $removed files from $root"
+echo "kelvora: removed $removed files from $root, and $folders_removed folders the install had made"

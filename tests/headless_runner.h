@@ -42,16 +42,20 @@ inline std::vector<std::string> readLines(const std::filesystem::path& path) {
   return lines;
 }
 
-// keys: the bytes on standard input. prepare runs in the folder before the start.
+// keys: the bytes on standard input. prepare runs in the folder before the
+// start; subcommand comes before the front end's options ("report --chart").
 inline HeadlessRun runHeadless(const std::string& keys, const std::vector<std::string>& extraArgs = {},
-                               const std::function<void(const std::filesystem::path&)>& prepare = {}) {
+                               const std::function<void(const std::filesystem::path&)>& prepare = {},
+                               const std::vector<std::string>& subcommand = {}) {
   HeadlessRun run;
   run.dir = run.folder.path();
   if (prepare) prepare(run.dir);
   {
     std::ofstream(run.dir / "keys.bin", std::ios::binary) << keys;
   }
-  std::string command = "cd '" + run.dir.string() + "' && '" KELVORA_BINARY "' --headless";
+  std::string command = "cd '" + run.dir.string() + "' && '" KELVORA_BINARY "'";
+  for (const auto& word : subcommand) command += " '" + word + "'";
+  command += " --headless";
   bool hasDate = false;
   for (const auto& arg : extraArgs) {
     if (arg == "--date") hasDate = true;

@@ -1,9 +1,10 @@
 // Makes the program's icons when it is built: the title screen drawn as the
 // window draws it, and its first letters ("Ke" on the cyan panel) cut out as
 // a square. Writes hicolor/NxN/apps/kelvora.png for the desktop entry and a
-// C++ source with the window's icon in ARGB8888 (sdl/window_icon.h).
+// C++ source with the window's icon in ARGB8888 (sdl/window_icon.h); the
+// web page's icons, larger than the square, are its dots made bigger.
 //
-//   make_icons ICON_FOLDER SOURCE_FILE
+//   make_icons ICON_FOLDER SOURCE_FILE|- SIZE...
 #include <png.h>
 
 #include <cstdint>
@@ -92,6 +93,18 @@ Picture shrunk(const Picture& square, int side) {
   return out;
 }
 
+// Each dot of the square as a block of pixels.
+Picture grown(const Picture& square, int side) {
+  const int block = side / square.side;
+  Picture out{side, {}};
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      out.pixels.push_back(square.pixels[static_cast<size_t>(y / block * square.side + x / block)]);
+    }
+  }
+  return out;
+}
+
 void writePng(const std::filesystem::path& path, const Picture& picture) {
   std::filesystem::create_directories(path.parent_path());
   png_image image{};
@@ -122,22 +135,26 @@ void writeSource(const std::filesystem::path& path, const Picture& icon) {
 
 }  // namespace
 
-// The sizes are the hicolor theme's that the build installs; each must
-// divide the square evenly.
+// The sizes are the hicolor theme's that the build installs, and the web
+// page's; each must divide the square evenly or be a multiple of it. No
+// source is written for "-".
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fputs("usage: make_icons ICON_FOLDER SOURCE_FILE SIZE...\n", stderr);
+    std::fputs("usage: make_icons ICON_FOLDER SOURCE_FILE|- SIZE...\n", stderr);
     return 2;
   }
   try {
     const Picture square = titleSquare();
     for (int k = 3; k < argc; ++k) {
       const int side = std::atoi(argv[k]);
-      if (side <= 0 || kSide % side != 0) throw std::runtime_error(std::string("no icon of size ") + argv[k]);
+      if (side <= 0 || (kSide % side != 0 && side % kSide != 0)) {
+        throw std::runtime_error(std::string("no icon of size ") + argv[k]);
+      }
       const std::string size = std::to_string(side) + "x" + std::to_string(side);
-      writePng(std::filesystem::path(argv[1]) / size / "apps" / "kelvora.png", shrunk(square, side));
+      writePng(std::filesystem::path(argv[1]) / size / "apps" / "kelvora.png",
+               side > kSide ? grown(square, side) : shrunk(square, side));
     }
-    writeSource(argv[2], shrunk(square, kelvora::sdl::kIconSize));
+    if (std::string(argv[2]) != "-") writeSource(argv[2], shrunk(square, kelvora::sdl::kIconSize));
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "make_icons: %s\n", failure.what());
     return 1;

@@ -1,9 +1,11 @@
 // The page around Kelvora's canvas: it shows the frames the program draws,
 // takes the keys, sounds the tones through Web Audio, keeps KELVORA4.DAT in
 // the browser's storage (IndexedDB) and offers it for download, and runs the
-// races, the results screen and the report. The program calls the functions
-// of Module.kelvoraPage (src/web/page.cpp); everything else here answers the
-// page's own controls.
+// races, the results screen and the report's charts. The program calls the
+// functions of Module.kelvoraPage (src/web/page.cpp); everything else here
+// answers the page's own controls. The scripts after this one (touch.js,
+// report.js, offline.js) share its pieces through pageParts.
+var pageParts = {};
 (function () {
   'use strict';
 
@@ -29,6 +31,10 @@
   function setStatus(text, kind) {
     statusLine.textContent = text;
     statusLine.className = kind || '';
+  }
+  // An error's message as the end of a sentence of ours.
+  function reasonOf(error) {
+    return String(error && error.message || error).replace(/[.\s]+$/, '');
   }
 
   function settingOf(name, fallback) {
@@ -66,26 +72,32 @@
     if (page.firstFrameMs === undefined) page.firstFrameMs = performance.now();
   };
 
-  // The largest whole number of device pixels per dot that fits the window,
-  // so that every dot is a sharp square also on a high-DPI screen.
-  function fit() {
-    var ratio = window.devicePixelRatio || 1;
-    var room = document.documentElement.clientWidth - 16;
-    var height = window.innerHeight - byId('controls').offsetHeight - 64;
-    var scale = Math.max(1, Math.floor(Math.min(room * ratio / WIDTH, height * ratio / HEIGHT)));
-    canvas.style.width = (WIDTH * scale / ratio) + 'px';
-    canvas.style.height = (HEIGHT * scale / ratio) + 'px';
-    page.scale = scale;
+  // The text of the screen, row by row, for screen readers: a polite live
+  // region speaks the rows that changed. The rows go in at most every
+  // SPOKEN_MS, not at each key: a reader speaks a screen, not its keys.
+  var SPOKEN_MS = 100;
+  var screenText = byId('screen-text');
+  for (var row = 0; row < 25; ++row) screenText.appendChild(document.createElement('div'));
+  var rowsToSpeak = {};
+  var speaking = null;
+  function speakRows() {
+    clearTimeout(speaking);
+    speaking = null;
+    for (var at in rowsToSpeak) {
+      var line = screenText.children[at - 1];
+      if (line.textContent !== rowsToSpeak[at]) line.textContent = rowsToSpeak[at];
+    }
+    rowsToSpeak = {};
   }
-  window.addEventListener('resize', fit);
-  // A window moved to a screen of another pixel ratio is fitted again.
-  function watchRatio() {
-    if (!window.matchMedia) return;
-    matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
-      .addEventListener('change', function () { fit(); watchRatio(); }, { once: true });
-  }
-  fit();
-  watchRatio();
+  page.showRow = function (row, text) {
+    rowsToSpeak[row] = text + '\n';
+    if (speaking === null) speaking = setTimeout(speakRows, SPOKEN_MS);
+  };
+  // The text as it stands, for the tests.
+  page.screenText = function () {
+    speakRows();
+    return screenText.textContent;
+  };
 
   // ---- Keys: editing keys from key events, characters from text input, so
   // that an input method's full-width digits come in once each.
@@ -106,30 +118,46 @@
     queue.push(code * 0x200000 + (ch || 0));
     wakeProgram();
   }
+  // The one way in for a key, typed or tapped: key is what KeyboardEvent.key
+  // names ('7', 'Enter', 'ArrowLeft'), or 'Control+c', which ends the run.
+  // False for a key the program does not read.
+  function typeKey(key) {
+    startAudio();
+    if (key === 'Control+c') {
+      interrupt(null);
+      return true;
+    }
+    var code = KEY_CODES[key];
+    if (code !== undefined) {
+      pushKey(code, 0);
+      return true;
+    }
+    var cp = key.codePointAt(0);
+    if (cp < 32 || String.fromCodePoint(cp) !== key) return false;
+    pushKey(0, cp);
+    return true;
+  }
   function takeText() {
     var text = keys.value;
     keys.value = '';
-    for (var ch of text) {
-      var cp = ch.codePointAt(0);
-      if (cp === 10 || cp === 13) pushKey(KEY_CODES.Enter, 0);
-      else if (cp >= 32) pushKey(0, cp);
-    }
+    for (var ch of text) typeKey(ch === '\n' || ch === '\r' ? 'Enter' : ch);
   }
 
   function takeKeyDown(e) {
     startAudio();
     if (e.isComposing || e.keyCode === 229) return;
+    if (pageParts.physicalKey) pageParts.physicalKey();
     if (e.ctrlKey && !e.altKey && !e.metaKey && (e.key === 'c' || e.key === 'C')) {
       e.preventDefault();
-      interrupt(null);
+      typeKey('Control+c');
       return;
     }
     if (e.ctrlKey || e.altKey || e.metaKey) return;
-    var code = KEY_CODES[e.key];
-    if (code === undefined && e.code === 'NumpadEnter') code = KEY_CODES.Enter;
-    if (code === undefined) return;
+    // Characters come as text input; these keys have none.
+    var key = e.code === 'NumpadEnter' ? 'Enter' : e.key;
+    if (KEY_CODES[key] === undefined) return;
     e.preventDefault();
-    pushKey(code, 0);
+    typeKey(key);
   }
   keys.addEventListener('keydown', takeKeyDown);
   keys.addEventListener('input', function (e) {
@@ -144,18 +172,19 @@
     var key = EDITS[e.inputType];
     if (!key || e.isComposing) return;
     e.preventDefault();
-    pushKey(KEY_CODES[key], 0);
+    typeKey(key);
   });
-  canvas.addEventListener('pointerdown', function (e) { e.preventDefault(); keys.focus(); });
+  function focusKeys() { keys.focus({ preventScroll: true }); }
+  canvas.addEventListener('pointerdown', function (e) { e.preventDefault(); focusKeys(); });
   // Keys typed with the focus on the page itself or on a button (after a
   // click on one) are the program's too: the focus goes back to it first.
   document.addEventListener('keydown', function (e) {
     if (e.target === document.body || (e.target.tagName === 'BUTTON' && e.key !== 'Enter' && e.key !== ' ')) {
-      keys.focus();
+      focusKeys();
       takeKeyDown(e);
     }
   }, true);
-  keys.focus();
+  focusKeys();
 
   page.nextInput = function () { return queue.length > 0 ? queue.shift() : -1; };
   page.keyWaiting = function () { return queue.length > 0; };
@@ -202,7 +231,7 @@
   mute.addEventListener('change', function () {
     keepSetting('mute', mute.checked ? '1' : '0');
     if (audio.gain) audio.gain.gain.value = volume();
-    keys.focus();
+    focusKeys();
   });
 
   page.startTone = function (hertz, ticks, start) {
@@ -301,21 +330,40 @@
   function logBytes() {
     return FS.analyzePath(LOG_PATH).exists ? FS.readFile(LOG_PATH) : new Uint8Array(0);
   }
+  // The records of a log's bytes, the unreadable ones among them, and the
+  // lines outside every record.
   function recordCount(bytes) {
-    if (bytes.length === 0) return 0;
+    if (bytes.length === 0) return { records: 0, unreadable: 0, strays: 0 };
     var at = Module._malloc(bytes.length);
     HEAPU8.set(bytes, at);
     var counts = Module._kelvora_log_counts(at, bytes.length) >> 2;
     Module._free(at);
-    return { records: HEAP32[counts], strays: HEAP32[counts + 1] };
+    return { records: HEAP32[counts], unreadable: HEAP32[counts + 1], strays: HEAP32[counts + 2] };
   }
   function recordsText(n) { return n === 1 ? '1 record' : n + ' records'; }
   function time() { return new Date().toLocaleTimeString(); }
 
+  function askForDownload() { byId('download-log').classList.add('attention'); }
   function showUnsaved() {
     setStatus('Not kept in this browser: ' + storage.problem +
               '. The log lives only in this page until you download it (Download log).', 'warning');
-    byId('download-log').classList.add('attention');
+    askForDownload();
+  }
+
+  // Whether the browser may drop what it keeps (a private window does when
+  // it closes; others when space runs short): asked once there is a record
+  // to lose, and said once. Never waited for: a browser may ask the user.
+  var persistence = { asked: false };
+  function checkPersistence() {
+    var storageManager = navigator.storage;
+    if (persistence.asked || !storageManager || !storageManager.persist) return;
+    persistence.asked = true;
+    storageManager.persist().then(function () { return storageManager.persisted(); }).then(function (kept) {
+      if (kept) return;
+      setStatus(statusLine.textContent + ' This browser may clear what it keeps for pages (a private window ' +
+                'does when it closes): download the log (Download log) to keep it for good.', 'warning');
+      askForDownload();
+    }, function () { /* no answer: nothing to say */ });
   }
 
   page.logChanged = function () { return logSignature() !== storage.keptAs; };
@@ -335,11 +383,12 @@
         return;
       }
       storage.savedAs = signature;
-      var found = recordCount(bytes);
-      setStatus('Log kept in this browser at ' + time() + ' (' +
-                (found ? recordsText(found.records) + ', ' + bytes.length + ' bytes' : 'empty') + ').');
+      var records = bytes.length === 0 ? 0 : Module._kelvora_kept_records();
+      setStatus('Log kept in this browser at ' + time() + ' (' + (bytes.length === 0 ? 'empty'
+        : records >= 0 ? recordsText(records) + ', ' + bytes.length + ' bytes' : bytes.length + ' bytes') + ').');
+      if (records > 0) checkPersistence();
     }, function (error) {
-      storage.problem = 'the browser refused to store it (' + (error && error.message || error) + ')';
+      storage.problem = 'the browser refused to store it (' + reasonOf(error) + ')';
       showUnsaved();
     });
   };
@@ -372,7 +421,7 @@
       if (bytes) FS.writeFile(LOG_PATH, new Uint8Array(bytes));
     }).catch(function (error) {
       storage.db = null;
-      storage.problem = 'this browser gives the page no storage (' + (error && error.message || error) + ')';
+      storage.problem = 'this browser gives the page no storage (' + reasonOf(error) + ')';
       setStatus('Not kept in this browser: ' + storage.problem +
                 '. Download the log after each race to keep it.', 'warning');
     }).then(function () {
@@ -402,8 +451,10 @@
 
   // ---- Controls.
 
+  // Bytes, or a Blob of them, saved as a file of the user's.
   function download(bytes, name, type) {
-    var url = URL.createObjectURL(new Blob([bytes], { type: type }));
+    var blob = bytes instanceof Blob ? bytes : new Blob([bytes], { type: type });
+    var url = URL.createObjectURL(blob);
     var link = document.createElement('a');
     link.href = url;
     link.download = name;
@@ -417,7 +468,7 @@
     storage.downloadedAs = logSignature();
     download(logBytes(), LOG_NAME, 'application/octet-stream');
     byId('download-log').classList.remove('attention');
-    keys.focus();
+    focusKeys();
   });
 
   byId('load-log').addEventListener('click', function () { byId('load-file').click(); });
@@ -428,39 +479,46 @@
     file.arrayBuffer().then(function (buffer) {
       var bytes = new Uint8Array(buffer);
       var found = recordCount(bytes);
-      if (!found || found.records === 0) {
-        setStatus(file.name + ' is not a Kelvora log: it holds no race record. The log kept here is unchanged.',
-                  'error');
+      // A copy in another encoding (UTF-8) reads as records that cannot be
+      // read: said before anything is replaced.
+      var unreadable = found.unreadable === 0 ? ''
+        : (found.unreadable === 1 ? '1 record cannot' : found.unreadable + ' records cannot') +
+          ' be read; is it a Kelvora log in Shift_JIS?';
+      if (found.records === found.unreadable) {
+        setStatus(file.name + (found.records === 0 ? ' is not a Kelvora log: it holds no race record.'
+          : ': ' + unreadable) + ' The log kept here is unchanged.', 'error');
         return;
       }
       var current = recordCount(logBytes());
-      if (current && current.records > 0 &&
-          !confirm('Replace the log kept here (' + recordsText(current.records) + ') with ' + file.name +
+      if ((current.records > 0 || unreadable) &&
+          !confirm((unreadable ? file.name + ': ' + unreadable + ' ' : '') +
+                   'Replace the log kept here (' + recordsText(current.records) + ') with ' + file.name +
                    ' (' + recordsText(found.records) + ')?')) {
+        setStatus('The log kept here is unchanged.');
         return;
       }
       return replaceLog(bytes).then(function () {
-        var note = found.strays > 0 ? ' ' + found.strays + ' lines outside the records are kept as they are.' : '';
+        var note = found.strays === 0 ? '' : found.strays === 1 ? ' 1 line outside the records is kept as it is.'
+          : ' ' + found.strays + ' lines outside the records are kept as they are.';
         if (storage.db && storage.savedAs === storage.keptAs) {
           setStatus('Loaded ' + file.name + ': ' + recordsText(found.records) + '.' + note);
         }
       });
     }).catch(function (error) {
-      setStatus('Cannot read ' + file.name + ': ' + (error && error.message || error), 'error');
-    }).then(function () { keys.focus(); });
+      setStatus('Cannot read ' + file.name + ': ' + reasonOf(error) + '.', 'error');
+    }).then(focusKeys);
   });
 
   byId('clear-log').addEventListener('click', function () {
-    var current = recordCount(logBytes());
-    var records = current ? current.records : 0;
+    var records = recordCount(logBytes()).records;
     if (!confirm('Clear the log kept here? Its ' + recordsText(records) +
                  ' will be gone; download it first to keep them.')) {
-      keys.focus();
+      focusKeys();
       return;
     }
     replaceLog(new Uint8Array(0)).then(function () {
       if (storage.db && storage.savedAs === storage.keptAs) setStatus('The log was cleared.');
-      keys.focus();
+      focusKeys();
     });
   });
 
@@ -471,8 +529,20 @@
     keepSetting('colours', colours.value);
     choosePalette(colours.value === '16');
     paint();
-    keys.focus();
+    focusKeys();
   });
+
+  // How to use the page, from the controls.
+  var help = byId('help');
+  var helpButton = byId('show-help');
+  function showHelp(shown) {
+    help.hidden = !shown;
+    helpButton.setAttribute('aria-expanded', shown ? 'true' : 'false');
+    if (shown) help.scrollIntoView({ block: 'start' });
+    else focusKeys();
+  }
+  helpButton.addEventListener('click', function () { showHelp(help.hidden); });
+  byId('help-close').addEventListener('click', function () { showHelp(false); });
 
   // ---- Runs: the races first, then whatever the page is asked for.
 
@@ -503,14 +573,17 @@
       else if (nextRunWanted !== null) { var which = nextRunWanted; nextRunWanted = null; resolve(which); }
       else runChosen = resolve;
     }).then(function (which) {
+      // Keys typed while no run was there to take them are nobody's.
+      queue.length = 0;
       running = true;
       byId('ended').hidden = true;
-      keys.focus();
+      focusKeys();
       return which;
     });
   };
   page.runEnded = function (status) {
     running = false;
+    queue.length = 0;
     page.lastStatus = status;
     var text = status === 0 ? 'The run has ended.' : status === 130 ? 'The run was ended with Ctrl-C.'
       : 'The run ended with status ' + status + '.';
@@ -519,137 +592,36 @@
     if (storage.db === null && logSignature() !== 'none' && logSignature() !== storage.downloadedAs) showUnsaved();
   };
 
+  // The kinds of run beside the races: the number the program reads
+  // (src/web/page.cpp), and what the page asks before it ends a run going
+  // on for one.
+  var RUNS = {
+    results: { code: 1, question: 'End this run and enter results? A race being typed is not recorded.' },
+    chart: { code: 2, question: 'End this run and show the charts? A race being typed is not recorded.' },
+  };
+  function startRun(kind) {
+    var run = RUNS[kind];
+    if (!running) chooseRun(run.code);
+    else if (confirm(run.question)) interrupt(run.code);
+    focusKeys();
+  }
+
   byId('start-races').addEventListener('click', function () { chooseRun(0); });
-  byId('start-results').addEventListener('click', function () {
-    if (running) {
-      if (!confirm('End this run and enter results? A race being typed is not recorded.')) {
-        keys.focus();
-        return;
-      }
-      interrupt(1);
-      return;
-    }
-    chooseRun(1);
-  });
+  byId('start-results').addEventListener('click', function () { startRun('results'); });
 
-  // ---- The report: the same text as `kelvora report`, its tables as tables.
+  // ---- For the scripts after this one.
 
-  function textOf(pointer) {
-    if (!pointer) return null;
-    var text = UTF8ToString(pointer);
-    Module._free(pointer);
-    return text;
-  }
-  // Columns of the report's text tables are parted by at least two blanks
-  // on every line: the columns are what lies between such runs.
-  function columnWidth(ch) {
-    var cp = ch.codePointAt(0);
-    return cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F) ? 1 : 2;
-  }
-  function splitTable(lines) {
-    var grid = lines.map(function (line) {
-      var cells = [];
-      for (var ch of line) { cells.push(ch); if (columnWidth(ch) === 2) cells.push(''); }
-      return cells;
-    });
-    var width = Math.max.apply(null, grid.map(function (g) { return g.length; }));
-    var blank = [];
-    for (var x = 0; x < width; ++x) {
-      blank.push(grid.every(function (g) { return x >= g.length || g[x] === ' '; }));
-    }
-    var spans = [];
-    var start = 0;
-    for (var at = 0; at < width;) {
-      if (!blank[at]) { ++at; continue; }
-      var end = at;
-      while (end < width && blank[end]) ++end;
-      if (end - at >= 2 || end === width) {
-        if (at > start) spans.push([start, at]);
-        start = end;
-      }
-      at = end;
-    }
-    if (start < width) spans.push([start, width]);
-    return grid.map(function (g) {
-      return spans.map(function (s) { return g.slice(s[0], s[1]).join('').trim(); });
-    });
-  }
-  // The records take two lines each, the pairs (or what stands in their
-  // place) on the indented second: in the table they are one row, the pairs
-  // after the rate.
-  var kPairsColumn = 5;
-  function recordRows(lines) {
-    var main = [];
-    var below = [];
-    lines.forEach(function (line) {
-      if (/^ {6}\S/.test(line) && main.length > below.length) {
-        below.push(line.trim());
-      } else {
-        if (main.length > below.length) below.push('');
-        main.push(line);
-      }
-    });
-    if (main.length > below.length) below.push('');
-    return splitTable(main).map(function (cells, r) {
-      var row = cells.slice();
-      row.splice(kPairsColumn, 0, below[r]);
-      return row;
-    });
-  }
-  function tableOf(rows, headed) {
-    var table = document.createElement('table');
-    rows.forEach(function (row, r) {
-      var tr = table.insertRow();
-      row.forEach(function (cell) {
-        var td = document.createElement(headed && r === 0 ? 'th' : 'td');
-        td.textContent = cell;
-        if (!(headed && r === 0) && /^-?[\d,.]+(%|円)?\*?$/.test(cell)) td.className = 'number';
-        tr.appendChild(td);
-      });
-    });
-    return table;
-  }
-  function showReport() {
-    var text = textOf(Module._kelvora_report_text());
-    var body = byId('report-body');
-    body.textContent = '';
-    if (text === null) {
-      setStatus('The report cannot be made: the log cannot be read.', 'error');
-      return;
-    }
-    page.reportText = text;
-    text.replace(/\n+$/, '').split('\n\n').forEach(function (block, k) {
-      var lines = block.split('\n');
-      var titled = k > 0 && lines.length > 1 && !/ {2}/.test(lines[0]) && / {2}/.test(lines[1]);
-      var title = titled ? lines.shift() : '';
-      if (titled) {
-        var heading = document.createElement('h3');
-        heading.textContent = title;
-        body.appendChild(heading);
-      }
-      if (k === 0) {
-        body.appendChild(tableOf(recordRows(lines), true));
-      } else if (titled) {
-        // The totals are label and figure; every other table has a heading row.
-        body.appendChild(tableOf(splitTable(lines), title !== '合計'));
-      } else {
-        var notes = document.createElement('ul');
-        lines.forEach(function (line) {
-          var item = document.createElement('li');
-          item.textContent = line;
-          notes.appendChild(item);
-        });
-        body.appendChild(notes);
-      }
-    });
-    byId('report').hidden = false;
-  }
-  byId('show-report').addEventListener('click', showReport);
-  byId('report-close').addEventListener('click', function () { byId('report').hidden = true; keys.focus(); });
-  byId('report-csv').addEventListener('click', function () {
-    var csv = textOf(Module._kelvora_report_csv());
-    if (csv !== null) download(new TextEncoder().encode(csv), 'kelvora-report.csv', 'text/csv');
-  });
+  pageParts.byId = byId;
+  pageParts.setStatus = setStatus;
+  pageParts.reasonOf = reasonOf;
+  pageParts.typeKey = typeKey;
+  pageParts.focusKeys = focusKeys;
+  pageParts.download = download;
+  pageParts.logExists = function () { return logSignature() !== 'none'; };
+  pageParts.running = function () { return running; };
+  pageParts.settingOf = settingOf;
+  pageParts.keepSetting = keepSetting;
+  pageParts.startRun = startRun;
 
   Module.onRuntimeInitialized = function () {
     choosePalette(colours.value === '16');

@@ -3,11 +3,18 @@
 # code, the console, the renderer and the log compile as they are; what the
 # page has no C library or files for is generated at build time by the
 # native build's tools (web/native.cmake): the CP932 tables and the glyphs.
+# Beside it, for a page served over the web: its manifest, its icons and
+# the service worker that keeps it for use offline.
 
 set(KELVORA_HOST_TOOLS "" CACHE PATH "The native build folder holding kelvora_cp932_table and kelvora_glyph_table")
-foreach(tool kelvora_cp932_table kelvora_glyph_table)
-  if(NOT EXISTS ${KELVORA_HOST_TOOLS}/${tool})
-    message(FATAL_ERROR "no ${KELVORA_HOST_TOOLS}/${tool}: build it in the native build first (make web does)")
+set(web_icon_sizes 192 576)
+set(host_files kelvora_cp932_table kelvora_glyph_table)
+foreach(size ${web_icon_sizes})
+  list(APPEND host_files web-icons/${size}x${size}/apps/kelvora.png)
+endforeach()
+foreach(file ${host_files})
+  if(NOT EXISTS ${KELVORA_HOST_TOOLS}/${file})
+    message(FATAL_ERROR "no ${KELVORA_HOST_TOOLS}/${file}: build it in the native build first (make web does)")
   endif()
 endforeach()
 
@@ -40,26 +47,49 @@ add_library(kelvora_web_platform STATIC ${web_sources})
 target_link_libraries(kelvora_web_platform PUBLIC kelvora_render kelvora_console)
 kelvora_check_includes(kelvora_web_platform console render web)
 
-add_executable(kelvora_web ${kelvora_src}/app/web/main.cpp ${kelvora_src}/app/chosen_program.cpp)
+add_executable(kelvora_web ${kelvora_src}/app/web/main.cpp ${kelvora_src}/app/web/report_pages.cpp
+  ${kelvora_src}/app/web/report_pages.h ${kelvora_src}/app/chosen_program.cpp)
 set_target_properties(kelvora_web PROPERTIES OUTPUT_NAME kelvora SUFFIX .html)
-target_link_libraries(kelvora_web PRIVATE kelvora_raceflow kelvora_report kelvora_results kelvora_racelog
-                      kelvora_web_platform)
-kelvora_check_includes(kelvora_web app cmdline console raceflow racelog render report results web)
+target_link_libraries(kelvora_web PRIVATE kelvora_raceflow kelvora_report kelvora_results kelvora_totals kelvora_racelog
+  kelvora_web_platform)
+kelvora_check_includes(kelvora_web app app/web cmdline console raceflow racelog render report results totals web)
 
 # The copy between files that Emscripten's C library lacks.
 target_sources(kelvora_racelog PRIVATE ${CMAKE_SOURCE_DIR}/web/compat/file_ranges.cpp)
 
-set(page_files ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/page.js)
+# The page's scripts, one after the other in one scope: the core first.
+set(page_scripts page.js touch.js report.js offline.js)
+list(TRANSFORM page_scripts PREPEND ${CMAKE_SOURCE_DIR}/web/)
+set(page_files ${CMAKE_SOURCE_DIR}/web/shell.html ${page_scripts})
 set_property(TARGET kelvora_web PROPERTY LINK_DEPENDS ${page_files})
+# SHELL: keeps CMake from folding the repeated --pre-js into one.
+set(pre_js)
+foreach(script ${page_scripts})
+  list(APPEND pre_js "SHELL:--pre-js ${script}")
+endforeach()
 # SINGLE_FILE: the WebAssembly inlined, so the page also runs from file://.
 # ASYNCIFY: the program's blocking waits give the browser its turn.
 target_link_options(kelvora_web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sSINGLE_FILE -sMINIFY_HTML=0 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_kelvora_palette,_kelvora_report_text,_kelvora_report_csv,_kelvora_log_counts]"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_kelvora_palette,_kelvora_log_counts,_kelvora_kept_records,\
+_kelvora_report_open,\
+_kelvora_report_pass,_kelvora_report_page,_kelvora_report_totals,_kelvora_report_csv,_kelvora_report_close]"
   "-sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString,addRunDependency,removeRunDependency]"
   --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
-  --pre-js ${CMAKE_SOURCE_DIR}/web/page.js)
+  ${pre_js})
+
+# The service worker names the page's build by its hash, so that a new
+# build is a new worker, which takes the place of the old one's copy.
+add_custom_command(TARGET kelvora_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DPAGE=$<TARGET_FILE:kelvora_web> -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/service-worker.js
+          -DOUTPUT=${CMAKE_BINARY_DIR}/kelvora-service-worker.js -P ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+  VERBATIM)
+configure_file(${CMAKE_SOURCE_DIR}/web/kelvora.webmanifest ${CMAKE_BINARY_DIR}/kelvora.webmanifest COPYONLY)
+foreach(size ${web_icon_sizes})
+  configure_file(${KELVORA_HOST_TOOLS}/web-icons/${size}x${size}/apps/kelvora.png
+                 ${CMAKE_BINARY_DIR}/kelvora-icon-${size}.png COPYONLY)
+endforeach()
 
 # Measuring only (make web-bench): the headless race program in WebAssembly
 # under Node.js, with a launcher beside it that scripts/time-processes.sh

@@ -24,6 +24,7 @@ const char* const kSubcommandUsage =
     "  kelvora results [--log FILE] [front-end options]\n"
     "  kelvora results [--log FILE] --set N FIRST SECOND PAYOUT\n"
     "  kelvora report [--log FILE] [--csv]\n"
+    "  kelvora report --chart [--log FILE] [front-end options]\n"
     "\n"
     "  results              fill in how a race ended: the first and second\n"
     "                       finishers and the quinella payout for 100 yen\n"
@@ -33,6 +34,9 @@ const char* const kSubcommandUsage =
     "                       totals, the promised rates against the observed\n"
     "                       ones, and totals by class and by month\n"
     "  --csv                report: the records as UTF-8 CSV with a header\n"
+    "  --chart              report: the balance over time, the promised rates\n"
+    "                       against the observed ones and the classes as\n"
+    "                       charts on the screen (keys: the arrows, 1 to 3)\n"
     "  --log FILE           the log to use (default KELVORA4.DAT here)\n"
     "  front-end options    as for the race program (kelvora --help)\n"
     "  -h, --help           results, report: show this help\n";
@@ -72,6 +76,7 @@ constexpr cmdline::Option<ReportLine> kReportOptions[] = {
     {.name = "--help", .shortName = "-h", .flag = &ReportLine::help},
     {.name = "--log", .needs = "a file name", .values = 1, .text = &ReportLine::logPath},
     {.name = "--csv", .flag = &ReportLine::csv},
+    {.name = "--chart", .flag = &ReportLine::chart},
 };
 
 std::span<const char* const> wordsAfter(int argc, const char* const* argv) {
@@ -110,16 +115,26 @@ int runResultsCommand(int argc, const char* const* argv, const FrontEndRun& onFr
     return orLogFailure("results",
                         [&] { return results::runSetResult(line.logPath, line.record, line.outcome, stdout, stderr); });
   }
-  return onFrontEnd(line.logPath, frontEnd);
+  return onFrontEnd({false, line.logPath}, frontEnd);
 }
 
-int runReportCommand(int argc, const char* const* argv) {
+int runReportCommand(int argc, const char* const* argv, const FrontEndRun& onFrontEnd) {
   ReportLine line;
-  std::vector<std::string_view> operands;
-  std::string error = cmdline::readOptions<ReportLine>(kReportOptions, wordsAfter(argc, argv), line, operands);
-  if (error.empty() && !operands.empty()) error = "unexpected word: " + console::shownText(operands.front());
+  // With --chart the other options are the front end's; without, they are
+  // read again to be refused in the reader's own words.
+  std::vector<std::string_view> frontEnd;
+  std::string error =
+      cmdline::readOptions<ReportLine>(kReportOptions, wordsAfter(argc, argv), line, frontEnd, cmdline::Unknown::Keep);
+  if (error.empty() && !line.chart && !frontEnd.empty()) {
+    ReportLine again;
+    std::vector<std::string_view> operands;
+    error = cmdline::readOptions<ReportLine>(kReportOptions, wordsAfter(argc, argv), again, operands);
+    if (error.empty()) error = "unexpected word: " + console::shownText(operands.front());
+  }
+  if (error.empty() && line.chart && line.csv) error = cmdline::notTogether("--chart", "--csv");
   if (!error.empty()) return cmdline::usageError("report", error);
   if (line.help) return showHelp("report");
+  if (line.chart) return onFrontEnd({true, line.logPath}, frontEnd);
   return orLogFailure("report", [&] { return report::runReport(line.logPath, line.csv, stdout, stderr); });
 }
 
@@ -132,7 +147,7 @@ std::optional<int> runLogCommand(int argc, const char* const* argv, const FrontE
   if (argc < 2) return std::nullopt;
   const std::string_view command = argv[1];
   if (command == "results") return runResultsCommand(argc, argv, onFrontEnd);
-  if (command == "report") return runReportCommand(argc, argv);
+  if (command == "report") return runReportCommand(argc, argv, onFrontEnd);
   return std::nullopt;
 }
 

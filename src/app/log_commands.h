@@ -1,6 +1,6 @@
 // The commands over the log beside the race program: "results" fills in how
 // a race ended, on a screen or with --set; "report" shows how the advice has
-// done.
+// done, as text, as CSV or with --chart on a screen.
 #pragma once
 
 #include <functional>
@@ -29,11 +29,18 @@ struct ReportLine {
   bool help = false;
   std::string logPath = racelog::kLogFileName;
   bool csv = false;
+  bool chart = false;  // the chart screen, on a front end
   bool operator==(const ReportLine&) const = default;
 };
 
-// The results screen over the log, on the front end its options choose.
-using FrontEndRun = std::function<int(const std::string& logPath, std::span<const std::string_view> options)>;
+// A screen over the log: the results screen, or with chart the chart screen.
+struct LogScreen {
+  bool chart = false;
+  std::string logPath;
+};
+
+// The screen on the front end its options choose.
+using FrontEndRun = std::function<int(const LogScreen& screen, std::span<const std::string_view> options)>;
 
 // Runs the command argv[1] names, if it is one of them; the exit status.
 std::optional<int> runLogCommand(int argc, const char* const* argv, const FrontEndRun& onFrontEnd);

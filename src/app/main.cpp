@@ -1,11 +1,12 @@
 // Kelvora: a horse-racing prediction aid on an 80x25 text screen.
 #include <cstdio>
 #include <optional>
-
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/log_commands.h"
 #include "app/options.h"
 #include "app/process_setup.h"
 #include "app/run.h"
@@ -14,7 +15,6 @@
 #include "cmdline/output.h"
 #include "files/file_failure.h"
 #include "racelog/start_checks.h"
-#include "app/log_commands.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ bool canWriteTheLog() {
   return false;
 }
 
-// The race program, or with resultsLog the results screen, on the front end
-// the options choose.
-int runOnFrontEnd(int argc, const char* const* argv, const std::string* resultsLog) {
+// The race program, or with a subcommand the results or the chart screen, on
+// the front end the options choose.
+int runOnFrontEnd(int argc, const char* const* argv, const kelvora::app::LogScreen* screen) {
   using namespace kelvora;
   const app::ParsedOptions parsed = app::parseOptions(argc, argv);
   if (!parsed.error.empty()) return cmdline::usageError("", parsed.error);
@@ -44,9 +44,10 @@ int runOnFrontEnd(int argc, const char* const* argv, const std::string* resultsL
   }
   if (!canWriteTheLog()) return cmdline::kExitUsage;
   app::Options options = parsed.options;
-  if (resultsLog != nullptr) {
-    options.results = true;
-    options.resultsLog = *resultsLog;
+  if (screen != nullptr) {
+    options.results = !screen->chart;
+    options.chart = screen->chart;
+    options.resultsLog = screen->logPath;
   }
   return app::run(options);
 }
@@ -66,13 +67,13 @@ int main(int argc, char** argv) {
       return cmdline::kExitFailed;
     }
   }
-  // kelvora results [--log FILE] [front-end options]: the options left are
-  // the front end's, read as for the race program.
-  const auto onFrontEnd = [&](const std::string& logPath, std::span<const std::string_view> options) {
+  // kelvora results [--log FILE] [front-end options], and report --chart: the
+  // options left are the front end's, read as for the race program.
+  const auto onFrontEnd = [&](const app::LogScreen& screen, std::span<const std::string_view> options) {
     // The words are argv's own, each ended by its NUL.
     std::vector<const char*> frontEnd = {argv[0]};
     for (const std::string_view option : options) frontEnd.push_back(option.data());
-    return runOnFrontEnd(static_cast<int>(frontEnd.size()), frontEnd.data(), &logPath);
+    return runOnFrontEnd(static_cast<int>(frontEnd.size()), frontEnd.data(), &screen);
   };
   if (const auto status = app::runLogCommand(argc, argv, onFrontEnd)) {
     return *status;

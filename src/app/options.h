@@ -24,8 +24,10 @@ struct Options {
   int scale = 0;  // 0: the largest that fits the display, at most 3
   render::ColourMode colours = render::ColourMode::Eight;
   std::string screenshotPath;
-  // `kelvora results`: the results screen over this log instead of the races.
+  // `kelvora results`: the results screen over this log instead of the races;
+  // `kelvora report --chart`: the chart screen over it.
   bool results = false;
+  bool chart = false;
   std::string resultsLog;
 
   bool operator==(const Options&) const = default;

@@ -6,12 +6,16 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/chosen_program.h"
 #include "console/console.h"
+#include "console/shown_text.h"
+#include "files/whole_file.h"
 #include "headless/headless_platform.h"
 #include "picture/screen_picturer.h"
+#include "racelog/log_file.h"
 #include "render/palette.h"
 #include "sdlmodule/sdl_module.h"
 #include "terminal/terminal_platform.h"
@@ -31,6 +35,20 @@ std::unique_ptr<console::Platform> openFrontEnd(const Options& o) {
         window::WindowOptions{{o.scale, o.colours, false}, o.sound, o.date});
   }
   return std::make_unique<terminal::TerminalPlatform>(terminal::TerminalOptions{o.sound, o.date});
+}
+
+// A file asked for that is the log would take the log's place at the end of
+// the run, and the records with it.
+void refuseTheLogAsOutput(const Options& o) {
+  const std::string log = o.results ? o.resultsLog : racelog::kLogFileName;
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--screen", &o.screenPath}, {"--tones", &o.tonesPath}, {"--screenshot", &o.screenshotPath}};
+  for (const auto& [option, path] : outputs) {
+    if (path->empty() || !files::wouldWriteInto(*path, log)) continue;
+    throw console::CannotStart(console::CannotStart::Cause::Setting,
+                               std::string(option) + " " + console::shownPath(*path) + " is the log " +
+                                   console::shownPath(log) + "; name another file");
+  }
 }
 
 // --screenshot: the last screen as a picture, from the picture module. The
@@ -77,7 +95,7 @@ int runProgramOn(console::Platform& platform, const Options& options, const Last
   console::Console con(platform);
   int status = cmdline::kExitFailed;
   try {
-    status = runChosenProgram(con, {options.results, options.resultsLog}, afterwards.messages);
+    status = runChosenProgram(con, {options.results, options.resultsLog, options.chart}, afterwards.messages);
   } catch (...) {
     if (picture != nullptr) picture->save(con.screen());
     platform.runEnded(con.screen(), false);
@@ -100,6 +118,7 @@ int run(const Options& options) {
   std::unique_ptr<LastScreenPicture> picture;
   Afterwards afterwards;
   try {
+    refuseTheLogAsOutput(options);
     if (!options.screenshotPath.empty()) {
       picture = std::make_unique<LastScreenPicture>(options.screenshotPath, options.colours);
     }

@@ -12,6 +12,7 @@ constexpr auto kFatalPause = std::chrono::milliseconds(500);
 constexpr const char* kRetryMessage = "再入力してください";
 constexpr const char* kOverflowMessage = "計算結果がオーバーフローしました(ERR=6)";
 constexpr const char* kFatalKeyPrompt = "何かキーを押してください";
+constexpr int kRefusalColour = 7;  // white
 
 }  // namespace
 
@@ -52,7 +53,12 @@ Key Console::readEditingKey() {
   }
 }
 
+// Once a line is refused, the reader's messages, its prompt again and the
+// next answer are in white: printed at the start of the row, in the
+// caller's colour they could be black on black. The caller's colour is
+// back when a number is returned.
 Figure Console::readNumber(std::string_view prompt) {
+  const int callersColour = screen_.colour();
   for (;;) {
     screen_.printText(prompt);
     screen_.printText("? ");
@@ -79,8 +85,10 @@ Figure Console::readNumber(std::string_view prompt) {
 
     const ParsedLine parsed = parseNumberLine(editor.text());
     if (parsed.kind == ParsedLine::Kind::Number || parsed.kind == ParsedLine::Kind::Empty) {
+      screen_.setColour(callersColour);
       return parsed.value;
     }
+    screen_.setColour(kRefusalColour);
     if (parsed.kind == ParsedLine::Kind::Overflow) screen_.printText(kOverflowMessage, LineEnd::End);
     screen_.printText(kRetryMessage, LineEnd::End);
   }

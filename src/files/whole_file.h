@@ -1,7 +1,9 @@
 // Files the program writes for the user: pictures, and the headless screen
-// and tones. None of them is ever removed or emptied unless it is a regular
-// file that the program is writing anew; anything else at the path (a
-// folder, a FIFO, a device) is refused and left as it is.
+// and tones. A regular file (or a new one) gets its content through a new
+// file beside it renamed over it, so it is never emptied nor left half
+// written. Anything else that opens for writing (a pipe, a terminal,
+// /dev/null) is written in place and never replaced; "-" and /dev/stdout
+// are standard output itself.
 #pragma once
 
 #include <string>
@@ -11,22 +13,53 @@
 
 namespace kelvora::files {
 
-// A file that could not be written: "cannot write PATH: REASON".
+// A file that could not be written: "cannot write NAME: REASON", where NAME
+// is the path as shown, or "to standard output".
 class WriteFailure : public FileFailure {
  public:
-  WriteFailure(const std::string& path, const std::string& reason);
+  WriteFailure(const std::string& name, const std::string& reason)
+      : FileFailure("cannot write " + name + ": " + reason, name, reason) {}
 };
 
-// Writes bytes as the file's whole content: into a new file beside it,
-// which is then renamed over it. On a failure only that new file is removed,
-// and the path keeps what it held. A symbolic link keeps pointing where it
-// did: the file it leads to is the one replaced. An existing file keeps its
-// permissions; a new one gets those of any new file (0666 less the umask).
+// One file for the user, written as the run goes and completed by finish().
+// A symbolic link keeps pointing where it did: the file it leads to is the
+// one replaced. An existing file keeps its permissions; a new one gets
+// those of any new file (0666 less the umask).
+class FileForUser {
+ public:
+  // Opens where the bytes go: the new file beside a regular one, or the
+  // thing at the path. Throws WriteFailure (a missing folder, a FIFO that
+  // nobody reads, a folder).
+  explicit FileForUser(const std::string& path);
+  // Without finish(), a new file beside the path is removed and the path
+  // keeps what it held.
+  ~FileForUser();
+  FileForUser(const FileForUser&) = delete;
+  FileForUser& operator=(const FileForUser&) = delete;
+
+  // Never throws: the first failure is kept for finish().
+  void write(std::string_view bytes);
+  // The new file takes the path's place, or the descriptor is let go.
+  // Throws WriteFailure with the first failure of the writes or its own.
+  void finish();
+  // The bytes reach the reader as they are written (a pipe, a terminal),
+  // rather than at finish().
+  bool inPlace() const { return temp_.empty(); }
+
+ private:
+  std::string path_;    // as the user gave it, for messages
+  std::string target_;  // the file replaced at finish(); empty when in place
+  std::string temp_;    // the new file beside it; empty when in place
+  int fd_ = -1;
+  bool ownsFd_ = true;  // false for standard output and error
+  int error_ = 0;
+};
+
+// Writes bytes as the file's whole content (FileForUser at once).
 void writeWholeFile(const std::string& path, std::string_view bytes);
 
-// For a file filled as the run goes (the tones): opened for writing and
-// created when missing, and emptied only once it is known to be a regular
-// file. Returns the descriptor; throws WriteFailure.
-int openFileToFill(const std::string& path);
+// Whether writing path would put its bytes into the file at other: the same
+// file, or both not there yet under one name.
+bool wouldWriteInto(const std::string& path, const std::string& other);
 
 }  // namespace kelvora::files

@@ -5,11 +5,9 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <stdexcept>
+#include <cstdio>
 #include <utility>
 
-#include "console/shown_text.h"
 #include "files/whole_file.h"
 #include "realtime/real_clock.h"
 
@@ -20,40 +18,35 @@ HeadlessPlatform::HeadlessPlatform(int inputFd, std::optional<console::Date> dat
     : inputFd_(inputFd), date_(date), screenPath_(std::move(screenPath)), tonesPath_(tonesPath) {
   if (tonesPath.empty()) return;
   try {
-    const int fd = files::openFileToFill(tonesPath);
-    tones_ = ::fdopen(fd, "w");
-    if (tones_ == nullptr) ::close(fd);
+    tones_ = std::make_unique<files::FileForUser>(tonesPath);
   } catch (const files::WriteFailure& failure) {
     throw console::CannotStart(console::CannotStart::Cause::Device, failure.what());
   }
-  if (tones_ == nullptr) {
-    throw console::CannotStart(console::CannotStart::Cause::Device,
-                               "cannot write " + console::shownPath(tonesPath) + ": " + std::strerror(errno));
-  }
 }
 
-HeadlessPlatform::~HeadlessPlatform() {
-  if (tones_ != nullptr) std::fclose(tones_);
-}
+HeadlessPlatform::~HeadlessPlatform() = default;
 
 void HeadlessPlatform::flushTones() {
-  if (std::fflush(tones_) != 0 && tonesError_ == 0) tonesError_ = errno != 0 ? errno : EIO;
+  tones_->write(tonesWaiting_);
+  tonesWaiting_.clear();
 }
 
 void HeadlessPlatform::closeTones() {
   flushTones();
-  if (std::fclose(tones_) != 0 && tonesError_ == 0) tonesError_ = errno;
-  tones_ = nullptr;
-  if (tonesError_ == 0) return;
-  std::fprintf(stderr, "kelvora: cannot write %s: %s\n", console::shownPath(tonesPath_).c_str(),
-               std::strerror(tonesError_));
-  outputFailed_ = true;
+  try {
+    tones_->finish();
+  } catch (const files::WriteFailure& failure) {
+    std::fprintf(stderr, "kelvora: %s\n", failure.what());
+    outputFailed_ = true;
+  }
+  tones_.reset();
 }
 
 // The virtual clock does not move while waiting for keys: the key stream is
 // all there is, so a wait only ever ends with the next key or the end. A
 // timeout of 0 never waits: it takes what the input holds right now.
 console::Key HeadlessPlatform::readKey(int timeoutMs) {
+  realtime::throwIfSignalled();
   if (const console::Key key = decoder_.next(inputEnded_)) return key;
   return readMore(timeoutMs);
 }
@@ -63,9 +56,10 @@ console::Key HeadlessPlatform::readMore(int timeoutMs) {
   for (;;) {
     if (inputEnded_) throw console::InputEnded{.keyStreamRanOut = true};
     if (timeoutMs == 0 && !inputReady()) return console::Key::none();
-    // The tones so far reach the file before the wait for more input, so
-    // the file is complete whenever the run stops there, killed or not.
+    // The tones so far go out before the wait for more input, so that a
+    // pipe's reader has them while the run waits.
     if (tones_ != nullptr) flushTones();
+    if (!waitForInput()) continue;
     char buffer[4096];
     const ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
@@ -76,6 +70,16 @@ console::Key HeadlessPlatform::readMore(int timeoutMs) {
     }
     if (const console::Key key = decoder_.next(inputEnded_)) return key;
   }
+}
+
+// Waits for bytes or the end of the input with the signals let in only for
+// the wait, so one that comes just before it still ends it. False when a
+// signal cut the wait short (it ends the run unless signals are held).
+bool HeadlessPlatform::waitForInput() const {
+  const realtime::SignalsBlocked blocked;
+  realtime::throwIfSignalled();
+  pollfd input{inputFd_, POLLIN, 0};
+  return blocked.poll(&input, 1, nullptr) >= 0 || errno != EINTR;
 }
 
 // Bytes, or the end of the input, waiting to be read.
@@ -96,10 +100,7 @@ void HeadlessPlatform::startTone(int hertz, int ticks) {
   *end++ = ' ';
   end = std::to_chars(end, end + 12, ticks).ptr;
   *end++ = '\n';
-  if (std::fwrite(line, 1, static_cast<size_t>(end - line), tones_) != static_cast<size_t>(end - line) &&
-      tonesError_ == 0) {
-    tonesError_ = errno != 0 ? errno : EIO;
-  }
+  tonesWaiting_.append(line, end);
 }
 
 void HeadlessPlatform::sleepUntil(console::Nanos time) {
@@ -109,7 +110,7 @@ void HeadlessPlatform::sleepUntil(console::Nanos time) {
 console::Date HeadlessPlatform::today() { return realtime::todayOr(date_); }
 
 // The text layer as 25 lines of UTF-8, trailing blanks removed, written
-// whole: a failure leaves the file as it was.
+// whole: a failure leaves a regular file as it was.
 void HeadlessPlatform::runEnded(const console::Screen& last, bool /*cameToItsEnd*/) {
   if (tones_ != nullptr) closeTones();
   if (screenPath_.empty()) return;

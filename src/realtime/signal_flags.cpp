@@ -12,6 +12,7 @@ constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 volatile std::sig_atomic_t gPending = 0;
 bool gHeld = false;
 std::array<struct sigaction, kSignals.size()> gPrevious{};
+bool gKeepIgnored = false;
 
 extern "C" void raiseFlag(int signal) { gPending = signal; }
 
@@ -22,7 +23,9 @@ void install(bool keepPrevious) {
   // No SA_RESTART: a wait in poll ends early and looks again.
   action.sa_flags = 0;
   for (size_t i = 0; i < kSignals.size(); ++i) {
-    sigaction(kSignals[i], &action, keepPrevious ? &gPrevious[i] : nullptr);
+    if (keepPrevious) sigaction(kSignals[i], nullptr, &gPrevious[i]);
+    if (gKeepIgnored && gPrevious[i].sa_handler == SIG_IGN) continue;
+    sigaction(kSignals[i], &action, nullptr);
   }
 }
 
@@ -37,7 +40,10 @@ sigset_t runSignals() {
 
 }  // namespace
 
-SignalFlags::SignalFlags() { install(true); }
+SignalFlags::SignalFlags(bool keepIgnored) {
+  gKeepIgnored = keepIgnored;
+  install(true);
+}
 
 SignalFlags::~SignalFlags() {
   for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);

@@ -14,7 +14,9 @@ namespace kelvora::realtime {
 class SignalFlags {
  public:
   // Installs the handlers; the ones found are put back on destruction.
-  SignalFlags();
+  // keepIgnored: a signal that the process was started ignoring (nohup, a
+  // background job's INT and QUIT) stays ignored, as a script asked.
+  explicit SignalFlags(bool keepIgnored = false);
   ~SignalFlags();
   SignalFlags(const SignalFlags&) = delete;
   SignalFlags& operator=(const SignalFlags&) = delete;

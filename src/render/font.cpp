@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include FT_FREETYPE_H
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -65,25 +66,8 @@ void readFace(FT_Library library, const std::string& path, int cellWidth,
   }
 }
 
-// Debian's fontconfig hides bitmap fonts from every list; this config
-// lets Shinonome's be seen.
-constexpr char kAcceptShinonome[] =
-    "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
-    "<fontconfig><selectfont><acceptfont><pattern>"
-    "<patelt name=\"foundry\"><string>Shinonome</string></patelt>"
-    "</pattern></acceptfont></selectfont></fontconfig>";
-
 struct ConfigDeleter {
   void operator()(FcConfig* config) const { FcConfigDestroy(config); }
-};
-struct PatternDeleter {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-struct ObjectSetDeleter {
-  void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
-};
-struct FontSetDeleter {
-  void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
 };
 struct StrListDeleter {
   void operator()(FcStrList* list) const { FcStrListDone(list); }
@@ -98,55 +82,45 @@ bool holdsTheFont(const std::string& folder) {
   return isFile(folder + "/" + Font::kWideFile) && isFile(folder + "/" + Font::kNarrowFile);
 }
 
-std::string folderOf(const char* file) {
-  const std::string path = file;
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// fontconfig cannot read the two files themselves (their codes are JIS,
-// with no Unicode map), but it lists their Latin-1 siblings of the same
-// foundry and size, which lie beside them.
-std::vector<std::string> foldersByFamily(FcConfig* config) {
-  std::vector<std::string> folders;
-  const std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternBuild(
-      nullptr, FC_FOUNDRY, FcTypeString, "Shinonome", FC_PIXEL_SIZE, FcTypeDouble, 16.0, nullptr));
-  const std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_FILE, nullptr));
-  if (!pattern || !objects) return folders;
-  const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(config, pattern.get(), objects.get()));
-  for (int i = 0; fonts && i < fonts->nfont; ++i) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
-      folders.push_back(folderOf(reinterpret_cast<const char*>(file)));
-    }
+// The folders fontconfig is configured to read fonts from (the system's,
+// the user's), as its configuration names them: no font is read and no
+// index is built for this.
+std::vector<std::string> configuredFolders() {
+  const std::unique_ptr<FcConfig, ConfigDeleter> config(FcConfigCreate());
+  if (!config || FcConfigParseAndLoad(config.get(), nullptr, FcTrue) == FcFalse) {
+    throw FontMissing(std::string("fontconfig has no configuration to find the Shinonome font by; ") +
+                      kPackageHint);
   }
-  return folders;
-}
-
-std::vector<std::string> fontFolders(FcConfig* config) {
   std::vector<std::string> folders;
-  const std::unique_ptr<FcStrList, StrListDeleter> dirs(FcConfigGetFontDirs(config));
+  const std::unique_ptr<FcStrList, StrListDeleter> dirs(FcConfigGetFontDirs(config.get()));
   while (FcChar8* dir = dirs ? FcStrListNext(dirs.get()) : nullptr) {
     folders.emplace_back(reinterpret_cast<const char*>(dir));
   }
   return folders;
 }
 
-// Where fontconfig has the font: the font's own folders first; then, for a
-// fontconfig whose index lacks the siblings, every folder it reads fonts from.
+// The two files by name under fontconfig's folders: first where Debian's
+// package puts them (X11/misc below a font folder), then in the folders
+// below, one level after another. Building fontconfig's whole index instead
+// reads every font folder, and where the system's index is stale each user
+// builds one of their own first (seconds).
 std::string shinonomeFolder() {
-  const std::unique_ptr<FcConfig, ConfigDeleter> config(FcConfigCreate());
-  if (!config || FcConfigParseAndLoad(config.get(), nullptr, FcTrue) == FcFalse) {
-    throw FontMissing(std::string("fontconfig has no configuration to find the Shinonome font by; ") +
-                      kPackageHint);
+  const std::vector<std::string> roots = configuredFolders();
+  for (const std::string& root : roots) {
+    if (holdsTheFont(root + "/X11/misc")) return root + "/X11/misc";
   }
-  FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(kAcceptShinonome), FcFalse);
-  FcConfigBuildFonts(config.get());
-  for (const std::string& folder : foldersByFamily(config.get())) {
-    if (holdsTheFont(folder)) return folder;
-  }
-  for (const std::string& folder : fontFolders(config.get())) {
-    if (holdsTheFont(folder)) return folder;
+  std::vector<std::filesystem::path> level(roots.begin(), roots.end());
+  for (int depth = 0; depth < 8 && !level.empty(); ++depth) {
+    std::vector<std::filesystem::path> below;
+    for (const std::filesystem::path& folder : level) {
+      if (holdsTheFont(folder.string())) return folder.string();
+      std::error_code error;
+      for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code notFolder;
+        if (it->is_directory(notFolder)) below.push_back(it->path());
+      }
+    }
+    level = std::move(below);
   }
   throw FontMissing(std::string("no Shinonome 16 font (") + Font::kWideFile + ", " + Font::kNarrowFile +
                     ") where fontconfig looks; " + kPackageHint);

@@ -1,8 +1,12 @@
 #include "results/results_screen.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <system_error>
 
+#include "chart/chart_figures.h"
+#include "chart/chart_screen.h"
 #include "console/number_text.h"
 #include "console/shown_text.h"
 #include "console/text_width.h"
@@ -10,6 +14,8 @@
 #include "racebase/entry_rules.h"
 #include "racebase/race_screen.h"
 #include "racebase/yes_no.h"
+#include "racelog/log_failure.h"
+#include "racelog/log_reader.h"
 #include "racelog/log_rewrite.h"
 #include "racelog/race_result.h"
 #include "racelog/record_text.h"
@@ -103,7 +109,7 @@ void drawPage(console::Console& con, RecordIndex& index, int page, int pages) {
   con.moveCursor(21, 3);
   con.printText(std::to_string(page + 1) + "/" + std::to_string(pages) + " ページ", LineEnd::End);
   con.moveCursor(22, 3);
-  con.printText("記録の番号を入力してください（０：終了　－１：次のページ）", LineEnd::End);
+  con.printText("記録の番号を入力してください（０：終了　－１：次のページ　－２：成績グラフ）", LineEnd::End);
 }
 
 // A whole number asked on the panel, on its row, as every entry prompt asks
@@ -228,12 +234,34 @@ void runResultsScreen(console::Console& con, const std::string& logPath, std::ve
       page = (page + 1) % pages;
       continue;
     }
+    if (typed == -2) {
+      runChartOverLog(con, logPath);
+      continue;
+    }
     if (!racebase::isWholeFrom(typed, 1, index.records())) {
       showMessage(con, "その番号の記録はありません（1から" + std::to_string(index.records()) + "）");
       continue;
     }
     handleRecord(con, logPath, index.record(static_cast<int>(typed)), afterwards);
   }
+}
+
+void runChartOverLog(console::Console& con, const std::string& logPath) {
+  std::optional<chart::ChartFigures> figures;
+  try {
+    const std::unique_ptr<racelog::LogSnapshot> snapshot = racelog::openLog(logPath);
+    racelog::LogReader log(snapshot->fd(), snapshot->size());
+    try {
+      figures = chart::readChartFigures(log);
+    } catch (const std::system_error& failure) {
+      throw racelog::LogFailure::readFailed(failure.code().value(), logPath);
+    }
+  } catch (const racelog::LogFailure& failure) {
+    drawScreen(con);
+    showFailure(con, failure, logPath);
+    throw;
+  }
+  chart::runChartScreen(con, *figures);
 }
 
 }  // namespace kelvora::results

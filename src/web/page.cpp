@@ -7,6 +7,9 @@ namespace {
 
 // Each call goes to the page's object Module.kelvoraPage (web/page.js).
 EM_JS(void, jsShowFrame, (const std::uint8_t* dots), { Module.kelvoraPage.showFrame(HEAPU8.subarray(dots, dots + 640 * 400)); });
+EM_JS(void, jsShowRow, (int row, const char* text, int size), {
+  Module.kelvoraPage.showRow(row, UTF8ToString(text, size));
+});
 EM_JS(int, jsNextInput, (), { return Module.kelvoraPage.nextInput(); });
 EM_JS(int, jsTakeInterrupt, (), { return Module.kelvoraPage.takeInterrupt() ? 1 : 0; });
 EM_ASYNC_JS(void, jsWaitForInput, (double ms), { await Module.kelvoraPage.waitForInput(ms); });
@@ -21,6 +24,7 @@ EM_JS(void, jsRunEnded, (int status), { Module.kelvoraPage.runEnded(status); });
 }  // namespace
 
 void showFrame(const std::uint8_t* dots) { jsShowFrame(dots); }
+void showRow(int row, std::string_view text) { jsShowRow(row, text.data(), static_cast<int>(text.size())); }
 
 // The page packs a key into one number, key << 21 | character, or -1.
 Input nextInput() {
@@ -36,7 +40,13 @@ void startTone(int hertz, int ticks, double startSeconds) { jsStartTone(hertz, t
 bool logChanged() { return jsLogChanged() != 0; }
 void keepLog() { jsKeepLog(); }
 int fixedDate() { return jsFixedDate(); }
-Run nextRun() { return jsNextRun() == 1 ? Run::Results : Run::Races; }
+Run nextRun() {
+  switch (jsNextRun()) {
+    case 1: return Run::Results;
+    case 2: return Run::Chart;
+    default: return Run::Races;
+  }
+}
 void runEnded(int status) { jsRunEnded(status); }
 
 }  // namespace kelvora::web::page

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kelvora::web::page {
 
 // A 640x400 frame of colour codes; the page colours it with its palette.
 void showFrame(const std::uint8_t* dots);
+// The text of a row of the screen (1 to 25) as it is now, in UTF-8, for
+// those who hear the page rather than see it.
+void showRow(int row, std::string_view text);
 
 // Input the page has taken, oldest first.
 struct Input {
@@ -38,9 +42,9 @@ void keepLog();
 // month*100 + day, or 0.
 int fixedDate();
 
-// What the page asks to run next: the races or the results screen. Waits
-// for the page's choice after the first run.
-enum class Run { Races, Results };
+// What the page asks to run next: the races, the results screen or the
+// chart screen. Waits for the page's choice after the first run.
+enum class Run { Races, Results, Chart };
 Run nextRun();
 // The run ended with this exit status (as the program's own would be).
 void runEnded(int status);

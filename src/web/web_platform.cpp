@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdint>
 
 #include "render/renderer.h"
 #include "web/page.h"
@@ -34,10 +35,24 @@ double seconds(Nanos time) { return std::chrono::duration<double>(time).count();
 }  // namespace
 
 WebPlatform::WebPlatform(const render::Font& font, std::optional<console::Date> date)
-    : font_(font), date_(date) {}
+    : font_(font), date_(date) {
+  rowsShown_.fill(UINT64_MAX);
+}
+
+// Only the rows that changed, so that a screen reader speaks what changed:
+// the digit typed, or the whole of a new screen.
+void WebPlatform::showChangedRows(const Screen& model) {
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    std::uint64_t& shown = rowsShown_[static_cast<size_t>(row - 1)];
+    if (model.rowVersion(row) == shown) continue;
+    shown = model.rowVersion(row);
+    page::showRow(row, model.rowText(row));
+  }
+}
 
 void WebPlatform::present(const Screen& model) {
   keepLogIfChanged();
+  showChangedRows(model);
   blink_.shown(model, now());
   blink_.make(model, font_);
   page::showFrame(blink_.frame().dots.data());
@@ -120,6 +135,7 @@ void WebPlatform::runEnded(const Screen& last, bool /*cameToItsEnd*/) {
   keepLogIfChanged();
   blink_.still(last, font_);
   page::showFrame(blink_.frame().dots.data());
+  showChangedRows(last);
 }
 
 }  // namespace kelvora::web

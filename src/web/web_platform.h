@@ -6,9 +6,12 @@
 // pasted ahead show each screen in turn as its tones play.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "console/platform.h"
+#include "console/screen.h"
 #include "render/blinking_frame.h"
 #include "render/font.h"
 
@@ -31,6 +34,7 @@ class WebPlatform final : public console::Platform {
   void runEnded(const console::Screen& last, bool cameToItsEnd) override;
 
  private:
+  void showChangedRows(const console::Screen& model);
   void followBlink();
   // A wait of ms (negative: no limit) from real, cut at the blink's change.
   double untilBlink(console::Nanos real, double ms) const;
@@ -48,6 +52,8 @@ class WebPlatform final : public console::Platform {
   // follows the one before without a gap (see startTone).
   console::Nanos wokeFor_{0};
   bool held_ = false;
+  // The versions of the rows whose text the page was given last.
+  std::array<std::uint64_t, console::Screen::kRows> rowsShown_;
 };
 
 }  // namespace kelvora::web

@@ -2,8 +2,9 @@
 # make install into two destinations (a staged /usr and a second prefix),
 # then make uninstall for each: every file lands where a Debian system keeps
 # it, the installed program runs from its new place, each uninstall takes
-# away its own destination's files whatever was installed after it, and
-# without the rights to write there make install says so in one line.
+# away its own destination's files whatever was installed after it, and the
+# folders the install made, never one that was there before; without the
+# rights to write there make install says so in one line.
 set -euo pipefail
 build=$(realpath "${1:?build folder}")
 source_dir=$(realpath "${2:?source folder}")
@@ -33,6 +34,7 @@ kelvora_make install PREFIX=/usr DESTDIR="$first" >"$work/out" 2>&1 || { cat "$w
 check test "$(files_under "$first")" = "$(printf '%s\n' "${expected[@]}" | sort)"
 check test -x "$first/usr/bin/kelvora"
 check grep -q "make uninstall PREFIX=/usr DESTDIR=$first removes them" "$work/out"
+mkdir -p "$second/share/applications"  # there before the install
 kelvora_make install PREFIX="$second" >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
 check test "$(files_under "$second")" = "$(printf '%s\n' "${expected[@]}" | sed 's|^usr/||' | sort)"
 
@@ -60,9 +62,11 @@ check grep -q "removed ${#expected[@]} files from $first/usr" "$work/out"
 check test -z "$(find "$first" -type f)"
 check test ! -e "$first/usr/lib/kelvora"
 check test ! -e "$first/usr/share/doc/kelvora"
+check test ! -e "$first"
 check test "$(files_under "$second" | grep -c '')" -eq "${#expected[@]}"
 kelvora_make uninstall PREFIX="$second" >"$work/out" 2>&1 || { cat "$work/out"; failures=$((failures + 1)); }
 check test -z "$(find "$second" -type f)"
+check test "$(cd "$second" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./share ./share/applications "
 # Uninstalled already: said so, nothing else removed.
 set +e
 kelvora_make uninstall PREFIX="$second" >"$work/out" 2>&1
@@ -72,19 +76,34 @@ check test "$status" -ne 0
 check grep -q "nothing to uninstall from $second" "$work/out"
 
 # Without the rights to write there: one line, nothing installed. Root may
-# write anywhere, so it runs as an ordinary user.
-locked="$work/locked"
-mkdir -p "$locked"
-chmod 755 "$work"
-chmod 555 "$locked"
+# write anywhere, so it runs as an ordinary user, in a folder of its own
+# with the scripts copied in: TMPDIR and the source tree may be closed to it.
 as_user=()
-[[ $(id -u) -ne 0 ]] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+user_folder=$work
+if [[ $(id -u) -eq 0 ]]; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  user_folder=""
+  for base in "$(dirname -- "$work")" /tmp /var/tmp /dev/shm; do
+    if "${as_user[@]}" test -x "$base" 2>/dev/null; then
+      user_folder=$(mktemp -d "$base/kelvora-install-user.XXXXXX") && break
+    fi
+  done
+  [[ -n "$user_folder" ]] || { echo "FAILED: no folder that uid 65534 can reach" >&2; exit 1; }
+  trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work" "$user_folder"' EXIT
+  chmod 755 "$user_folder"
+fi
+mkdir -p "$user_folder/scripts"
+cp "$source_dir/scripts/install.sh" "$source_dir/scripts/install-common.sh" "$user_folder/scripts/"
+locked="$user_folder/locked"
+mkdir -p "$locked"
+chmod 555 "$locked"
 set +e
-"${as_user[@]}" bash "$source_dir/scripts/install.sh" "$build" /usr "$locked" >"$work/out" 2>"$work/err"
+(cd "$user_folder" && "${as_user[@]}" bash scripts/install.sh "$build" /usr "$locked") >"$work/out" 2>"$work/err"
 status=$?
 set -e
 if [[ $status -eq 126 || $status -eq 127 ]]; then
-  echo "the ordinary user cannot run the install script here" >&2
+  echo "FAILED: the ordinary user cannot run the install script in $user_folder" >&2
+  failures=$((failures + 1))
 else
   check test "$status" -eq 1
   check test -z "$(cat "$work/out")"

@@ -1,12 +1,15 @@
 // Pictures made by the real program: the title and the prediction screen of
-// the example race against golden PNGs, dot for dot; the PNG form itself;
-// a picture that cannot be written.
+// the example race and the chart screen's pages over a small log against
+// golden PNGs, dot for dot; the PNG form itself; a picture that cannot be
+// written.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
+#include "chart_fixture.h"
 #include "headless_runner.h"
 #include "temp_dir.h"
 #include "picture/png_file.h"
@@ -46,10 +49,12 @@ std::string firstDifference(const picture::RgbPicture& actual, const picture::Rg
 // Runs the program headless with the keys and compares its picture with the
 // golden one. KELVORA_UPDATE_GOLDEN=1 writes the golden picture instead.
 void expectPicture(const std::string& keys, const std::string& golden,
-                   const std::vector<std::string>& extra = {}) {
+                   const std::vector<std::string>& extra = {},
+                   const std::function<void(const fs::path&)>& prepare = {},
+                   const std::vector<std::string>& subcommand = {}) {
   std::vector<std::string> args = {"--screenshot", "shot.png"};
   args.insert(args.end(), extra.begin(), extra.end());
-  const HeadlessRun run = runHeadless(keys, args);
+  const HeadlessRun run = runHeadless(keys, args, prepare, subcommand);
   ASSERT_EQ(run.status, 3) << readFile(run.dir / "stderr.txt");
   const fs::path actualPath = run.dir / "shot.png";
   const fs::path goldenPath = fs::path(KELVORA_GOLDEN_DIR) / golden;
@@ -74,6 +79,70 @@ TEST(Pictures, PredictionScreenOfTheExampleRaceMatchesItsGolden) {
 
 TEST(Pictures, SixteenColoursShowTheDarkerCyanPanel) {
   expectPicture(" " + raceKeys(exampleRace()) + "y", "prediction-16.png", {"--colours", "16"});
+}
+
+// Page 1 as the screen opens, the others by their keys; the input ends there.
+TEST(Pictures, ChartPagesOfASmallLogMatchTheirGoldens) {
+  const auto writeLog = [](const fs::path& dir) {
+    std::ofstream(dir / "chart.dat", std::ios::binary) << chartFixtureLog();
+  };
+  for (const std::string page : {"1", "2", "3"}) {
+    SCOPED_TRACE("page " + page);
+    expectPicture(page == "1" ? "" : page, "chart-" + page + ".png", {}, writeLog,
+                  {"report", "--chart", "--log", "chart.dat"});
+  }
+}
+
+// "abc" at the race number: the message and the new prompt in white on the
+// black left of the panel; every other dot is as the race number's screen
+// shows it before anything is typed, but for the answer itself.
+TEST(Pictures, ARefusedRaceNumberShowsItsMessageAndPromptInWhite) {
+  expectPicture(" abc\r", "race-number-refused.png");
+  const HeadlessRun before = runHeadless(" ", {"--screenshot", "shot.png"});
+  const picture::RgbPicture asked = picture::readPng((before.dir / "shot.png").string());
+  const picture::RgbPicture refused =
+      picture::readPng((fs::path(KELVORA_GOLDEN_DIR) / "race-number-refused.png").string());
+  auto changedByTheRefusal = [](int x, int y) {
+    const int row = y / 16 + 1, col = x / 8 + 1;
+    return row == 11 || row == 12 || (row == 10 && col >= 56 && col <= 58);
+  };
+  int differing = 0, white = 0;
+  for (int y = 0; y < asked.height; ++y) {
+    for (int x = 0; x < asked.width; ++x) {
+      if (changedByTheRefusal(x, y)) {
+        white += refused.at(x, y) == render::Rgb{255, 255, 255} && x < 17 * 8;
+      } else {
+        differing += !(refused.at(x, y) == asked.at(x, y));
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(white, 200) << "the message's white dots left of the panel";
+}
+
+// The font is found by its files' names under fontconfig's folders, however
+// deep, without fontconfig building its index of them (which reads every
+// font, and which each user rebuilds where the system's is stale): its cache
+// folder stays empty.
+TEST(Pictures, TheFontIsFoundByNameWithoutIndexingTheFontFolders) {
+  const fs::path system = "/usr/share/fonts/X11/misc";
+  if (!fs::exists(system / render::Font::kWideFile)) GTEST_SKIP() << "no Shinonome font in " << system;
+  const TempDir place;
+  const fs::path fonts = place.path() / "fonts", cache = place.path() / "cache";
+  fs::create_directories(fonts / "deep/er");
+  fs::create_directories(fonts / "other");
+  for (const char* file : {render::Font::kWideFile, render::Font::kNarrowFile}) {
+    fs::create_symlink(system / file, fonts / "deep/er" / file);
+  }
+  fs::create_symlink(system / "shnm6x12r.pcf.gz", fonts / "other/shnm6x12r.pcf.gz");
+  const fs::path config = place.path() / "fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
+                        << "<fontconfig><dir>" << fonts.string() << "</dir><cachedir>" << cache.string()
+                        << "</cachedir></fontconfig>\n";
+  ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+  expectPicture("", "title.png");
+  ::unsetenv("FONTCONFIG_FILE");
+  EXPECT_TRUE(!fs::exists(cache) || fs::is_empty(cache)) << "fontconfig indexed the font folders";
 }
 
 TEST(Pictures, AreSmallIndexedPngs) {

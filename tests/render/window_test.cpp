@@ -1,8 +1,9 @@
 // The window front end under SDL's offscreen video driver, asked for by the
 // test: a whole race typed as SDL events leaves the same log as the
-// headless run, and the window shows exactly the renderer's frame; a
-// window that cannot be seen is not drawn on. Without a display the
-// program refuses the window in one line.
+// headless run, and the window shows exactly the renderer's frame; the
+// chart screen's pages, turned by SDL events, show exactly the headless
+// pictures; a window that cannot be seen is not drawn on. Without a
+// display the program refuses the window in one line.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,10 +13,14 @@
 #include <filesystem>
 
 #include "audio/tone_sink.h"
+#include "chart/chart_screen.h"
+#include "chart_fixture.h"
 #include "console/console.h"
 #include "console/text_width.h"
 #include "headless_runner.h"
+#include "picture/png_file.h"
 #include "race_script.h"
+#include "racelog/log_reader.h"
 #include "raceflow/program.h"
 #include "render/palette.h"
 #include "render/renderer.h"
@@ -115,7 +120,10 @@ class Watcher final : public console::Platform {
 
   void present(const console::Screen& model) override { inner_.present(model); }
   console::Key readKey(int timeoutMs) override {
-    if (!seen && screen != nullptr && screen->rowText(23).find("他のレースを予想しますか") != std::string::npos) {
+    if (screen != nullptr && lookAtEveryKey) {
+      look_(*screen);
+    } else if (!seen && screen != nullptr &&
+               screen->rowText(23).find("他のレースを予想しますか") != std::string::npos) {
       look_(*screen);
       seen = true;
     }
@@ -129,6 +137,7 @@ class Watcher final : public console::Platform {
 
   const console::Screen* screen = nullptr;
   bool seen = false;
+  bool lookAtEveryKey = false;  // instead of once at the another-race question
 
  private:
   console::Platform& inner_;
@@ -156,6 +165,43 @@ TEST_F(OffscreenWindow, WholeRaceFromSdlEventsLogsAsHeadlessAndShowsTheRenderers
   }
   EXPECT_EQ(readFile(folder.dir / "KELVORA4.DAT"), headless.log);
   EXPECT_FALSE(headless.log.empty());
+}
+
+// The chart screen over the pictures' small log: each page, shown in the
+// window as its key is waited for, is the golden picture of the headless
+// run dot for dot; the last key closes it.
+TEST_F(OffscreenWindow, ChartPagesShowTheHeadlessPictures) {
+  const std::string log = chartFixtureLog();
+  racelog::LogReader reader(log);
+  const chart::ChartFigures figures = chart::readChartFigures(reader);
+  const std::unique_ptr<window::WindowPlatform> platform = openPlatform();
+  typeAsSdlEvents("23x");
+  std::vector<std::string> seen;
+  Watcher watcher(*platform, [&](const console::Screen& model) {
+    const std::string page = model.rowText(2).substr(model.rowText(2).find("/3") - 1, 1);
+    if (!seen.empty() && seen.back() == page) return;
+    seen.push_back(page);
+    device_->present(model, platform->now());
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> pixels = device_->shownPixels(width, height);
+    const picture::RgbPicture golden =
+        picture::readPng((fs::path(KELVORA_GOLDEN_DIR) / ("chart-" + page + ".png")).string());
+    ASSERT_EQ(width, golden.width);
+    ASSERT_EQ(height, golden.height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const render::Rgb c = golden.at(x, y);
+        const std::uint32_t want = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+        ASSERT_EQ(pixels[static_cast<size_t>(y * width + x)] | 0xFF000000u, want)
+            << "page " << page << ": window pixel (" << x << ", " << y << ")";
+      }
+    }
+  });
+  watcher.lookAtEveryKey = true;
+  console::Console console(watcher);
+  watcher.screen = &console.screen();
+  chart::runChartScreen(console, figures);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "3"}));
 }
 
 TEST_F(OffscreenWindow, ClosingTheWindowEndsTheRunAsTheTerminalGoneDoes) {

@@ -34,6 +34,10 @@ TEST(CommandLine, AWrongOneIsOneLineInOneWordingForEveryCommand) {
       {{"predict", "a.csv", "--log", "x", "--no-log"}, "kelvora predict: --log and --no-log do not go together"},
       {{"report", "--bogus"}, "kelvora report: unknown option: --bogus (try kelvora report --help)"},
       {{"report", "--log"}, "kelvora report: --log needs a file name"},
+      {{"report", "--headless"}, "kelvora report: unknown option: --headless (try kelvora report --help)"},
+      {{"report", "--chart", "--csv"}, "kelvora report: --chart and --csv do not go together"},
+      // The chart screen, as the results screen, hands the front end's options on.
+      {{"report", "--chart", "--scale", "2"}, "kelvora: --scale works only with --window (try kelvora --help)"},
       {{"results", "--set", "1", "6"}, "kelvora results: --set needs N FIRST SECOND PAYOUT"},
       {{"results", "--set", "0", "6", "2", "1230"}, "kelvora results: --set takes a record number from 1, not 0"},
       {{"results", "--set", "1", "6", "2", "1.5"}, "--set takes a payout in whole yen from 0 to 9999999, not 1.5"},

@@ -192,7 +192,8 @@ std::vector<Target> unwritableTargets() {
 }
 
 // A picture, the screen or the tones into what cannot take them: status 1,
-// one line naming the path, the path as it was, nothing left beside it.
+// one line naming the path, the path as it was, nothing left beside it. The
+// run shows the race number, so that a tone is written too.
 TEST(FilesAskedFor, ThatCannotBeWrittenFailTheRunAndStayAsTheyWere) {
   for (const char* option : {"--screenshot", "--screen", "--tones"}) {
     for (const Target& target : unwritableTargets()) {
@@ -205,19 +206,21 @@ TEST(FilesAskedFor, ThatCannotBeWrittenFailTheRunAndStayAsTheyWere) {
       }
       const std::set<std::string> before = namesIn(dir.path());
       const ProcessResult run = runProcess(dir.path(), {"--headless", "--date", "1996-03-10", option, path.string()},
-                                           ProcessOptions().within(std::chrono::seconds(30)));
+                                           ProcessOptions().in(" ").within(std::chrono::seconds(30)));
       ASSERT_FALSE(run.timedOut) << "waited on the path";
       EXPECT_EQ(run.status, 1) << run.err;
       EXPECT_EQ(lineCount(run.err), 1u) << run.err;
       EXPECT_NE(run.err.find(path.string()), std::string::npos) << run.err;
       EXPECT_TRUE(target.untouched(path));
-      EXPECT_EQ(namesIn(dir.path()), before);
+      std::set<std::string> after = namesIn(dir.path());
+      after.erase("KELVORA4.DAT");  // made by the race that started
+      EXPECT_EQ(after, before);
     }
   }
 }
 
 // With a file-size limit every write fails as on a full disk: the old
-// picture and screen stay whole, the tones say so; status 1 all the same.
+// picture, screen and tones stay whole; status 1 all the same.
 TEST(FilesAskedFor, ThatDoNotFitFailTheRunAndKeepTheOldFile) {
   const std::string keys = " " + raceKeys(exampleRace());  // tones, but no record yet
   for (const char* option : {"--screenshot", "--screen", "--tones"}) {
@@ -234,9 +237,7 @@ TEST(FilesAskedFor, ThatDoNotFitFailTheRunAndKeepTheOldFile) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(lineCount(run.err), 1u) << run.err;
     EXPECT_NE(run.err.find("cannot write out: File too large"), std::string::npos) << run.err;
-    if (std::string(option) != "--tones") {
-      EXPECT_EQ(readFile(path), "old\n");
-    }
+    EXPECT_EQ(readFile(path), "old\n");
     std::set<std::string> left = namesIn(dir.path());
     left.erase("KELVORA4.DAT");
     EXPECT_EQ(left, std::set<std::string>{"out"});

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/text_width.h"
 #include "fake_platform.h"
 
 namespace kelvora::console {
@@ -26,8 +28,18 @@ std::string shownAs(std::string text) {
   return text;
 }
 
+// The colours of the row's cells up to its last character.
+std::set<int> coloursOf(const Screen& screen, int row) {
+  std::set<int> colours;
+  for (int col = 1; col <= textWidth(screen.rowText(row)); ++col) colours.insert(screen.cell(row, col).colour);
+  return colours;
+}
+
 // How each kind of line shows on the screen; which lines are which is the
-// line parser's (number_parse_test).
+// line parser's (number_parse_test). The caller draws in black (colour 0,
+// as the entry screens do): the first prompt and answer are in it, and
+// once a line is refused everything the reader writes is white, until the
+// caller's colour is back with the number.
 TEST(NumberReader, AcceptsOneNumberAndAsksAgainForAnythingElse) {
   enum class Outcome { Accepted, Refused, Overflow };
   struct Case {
@@ -49,12 +61,17 @@ TEST(NumberReader, AcceptsOneNumberAndAsksAgainForAnythingElse) {
     platform.enter(c.typed);
     if (c.outcome != Outcome::Accepted) platform.enter("9");
     Console console(platform);
+    console.setColour(0);
 
     const Figure value = console.readNumber();
 
     const Screen& screen = console.screen();
     EXPECT_EQ(screen.rowText(1), shownAs("? " + std::string(c.typed)));
+    EXPECT_EQ(coloursOf(screen, 1), std::set<int>{0});
+    EXPECT_EQ(screen.colour(), 0);
     EXPECT_EQ(platform.keysLeft(), 0u);
+    const int lastRow = c.outcome == Outcome::Accepted ? 1 : c.outcome == Outcome::Refused ? 3 : 4;
+    for (int row = 2; row <= lastRow; ++row) EXPECT_EQ(coloursOf(screen, row), std::set<int>{7}) << "row " << row;
     switch (c.outcome) {
       case Outcome::Accepted:
         EXPECT_EQ(value, c.value);
@@ -170,7 +187,7 @@ TEST(NumberReader, ScriptsTypedAsTerminalBytes) {
   EXPECT_EQ(console.readNumber(), 31);
 }
 
-TEST(NumberReader, PromptEchoAndMessagesAreInTheCurrentColour) {
+TEST(NumberReader, PromptAndEchoAreInTheCurrentColourAndWhatFollowsARefusalInWhite) {
   FakePlatform platform;
   platform.enter("1a").enter("12");
   Console console(platform);
@@ -181,8 +198,8 @@ TEST(NumberReader, PromptEchoAndMessagesAreInTheCurrentColour) {
   const Screen& screen = console.screen();
   for (int row : {1, 2, 3}) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(screen.cell(row, 1).colour, 5);
-    EXPECT_EQ(screen.cell(row, 4).colour, 5);
+    EXPECT_EQ(screen.cell(row, 1).colour, row == 1 ? 5 : 7);
+    EXPECT_EQ(screen.cell(row, 4).colour, row == 1 ? 5 : 7);
   }
   EXPECT_EQ(screen.colour(), 5);
 }

@@ -189,6 +189,32 @@ TEST(RecordIndex, IsMadeAgainOnlyWhenTheLogChanged) {
   EXPECT_FALSE(index.update());
 }
 
+// −2 opens the chart screen over the same log, shown in its prompt; the
+// key that closes the chart comes back to the list.
+TEST(ResultsScreen, MinusTwoOpensTheChartScreenAndComesBack) {
+  LogFolder folder(threeRecords());
+  const std::string before = folder.bytes();
+  test::FakePlatform platform;
+  Recorder seen;
+  seen.attach(platform);
+  platform.pause(kLater).enter("-2").pause(kLater).type("3").pause(kLater).type("x").pause(kLater).enter("0");
+  console::Console con(platform);
+  EXPECT_EQ(runScreen(con, folder.log), 0);
+  std::vector<std::string> shown;  // which screen each one was, in turn
+  for (const std::vector<std::string>& screen : seen.screens) {
+    const std::string what = screen[0].find("【 結果の入力 】") != std::string::npos ? "results"
+                             : screen[1].find("成績グラフ") != std::string::npos
+                                 ? screen[1].substr(3, screen[1].find("  ", 3) - 3)
+                                 : "";
+    if (!what.empty() && (shown.empty() || shown.back() != what)) shown.push_back(what);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"results", "成績グラフ　1/3　収支の推移", "成績グラフ　3/3　クラス別",
+                                             "results"}));
+  EXPECT_TRUE(seen.saw(22, "（０：終了　－１：次のページ　－２：成績グラフ）"));
+  EXPECT_TRUE(seen.saw(22, "収支 730円"));
+  EXPECT_EQ(folder.bytes(), before);
+}
+
 // However deep the folder, the reason is whole on the screen, with the
 // file's name; the whole path is left for stderr.
 TEST(ResultsScreen, ALogThatCannotBeReadEndsWithAMessage) {

@@ -20,8 +20,24 @@ export function findChromium() {
   return null;
 }
 
+// Chromium's profile, which is also its temporary folder: the socket it
+// makes there must have a path of at most 107 bytes, whatever TMPDIR is, so
+// the folder is made in the first place that leaves it room.
+const kSocketRoom = 107 - '/.org.chromium.Chromium.XXXXXX/SingletonSocket'.length;
+function profileFolder() {
+  for (const parent of [tmpdir(), '/tmp', '/dev/shm', '/var/tmp']) {
+    if (parent.length + '/kelvora-chromium-XXXXXX'.length > kSocketRoom) continue;
+    try {
+      return mkdtempSync(join(parent, 'kelvora-chromium-'));
+    } catch {
+      // not here
+    }
+  }
+  throw new Error(`no folder with a path short enough for Chromium's socket (TMPDIR ${tmpdir()}, /tmp)`);
+}
+
 export async function launch({ width = 1000, height = 700, scaleFactor = 1 } = {}) {
-  const profile = mkdtempSync(join(tmpdir(), 'kelvora-chromium-'));
+  const profile = profileFolder();
   const args = [
     '--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--disable-default-apps', '--disable-extensions',
@@ -34,6 +50,7 @@ export async function launch({ width = 1000, height = 700, scaleFactor = 1 } = {
     executablePath: findChromium(),
     headless: true,
     args,
+    env: { ...process.env, TMPDIR: profile },
     defaultViewport: { width, height, deviceScaleFactor: scaleFactor },
   });
   const close = browser.close.bind(browser);

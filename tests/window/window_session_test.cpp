@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "headless_runner.h"
@@ -22,6 +23,34 @@ namespace kelvora::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Each test starts a desktop of its own; where its programs are not
+// installed, and in a package build (KELVORA_PACKAGE_BUILD), which starts
+// no desktop, the tests skip, saying why.
+class WindowSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("KELVORA_PACKAGE_BUILD") != nullptr) {
+      GTEST_SKIP() << "in a package build (KELVORA_PACKAGE_BUILD): no Xvfb and window manager to start";
+    }
+    for (const char* program : {"Xvfb", "openbox", "xdotool", "wmctrl"}) {
+      if (!onPath(program)) GTEST_SKIP() << "no " << program << " here (make test installs it)";
+    }
+  }
+
+ private:
+  static bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+      const size_t end = std::min(folders.find(':', start), folders.size());
+      const std::string folder = folders.substr(start, end - start);
+      if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+      start = end + 1;
+    }
+    return false;
+  }
+};
 
 const std::vector<std::string> kArgs = {"--window", "--scale", "1", "--sound", "off", "--date", "1996-03-10"};
 
@@ -53,7 +82,7 @@ std::string headlessLogOf(const std::string& keys) { return runHeadless(keys).lo
   return ::testing::AssertionFailure() << "the title stayed: " << run.describe();
 }
 
-TEST(WindowSession, ClosedAtTheTitleTheRunEndsWithStatusOne) {
+TEST_F(WindowSession, ClosedAtTheTitleTheRunEndsWithStatusOne) {
   const XSession x;
   WindowRun run(x, kArgs);
   ASSERT_TRUE(startUsing(run));
@@ -63,7 +92,7 @@ TEST(WindowSession, ClosedAtTheTitleTheRunEndsWithStatusOne) {
   EXPECT_EQ(run.errors(), "");
 }
 
-TEST(WindowSession, ClosedMidEntryTheRaceBeingTypedIsNotLogged) {
+TEST_F(WindowSession, ClosedMidEntryTheRaceBeingTypedIsNotLogged) {
   const XSession x;
   WindowRun run(x, kArgs);
   ASSERT_TRUE(startUsing(run));
@@ -76,7 +105,7 @@ TEST(WindowSession, ClosedMidEntryTheRaceBeingTypedIsNotLogged) {
 
 // "Y" goes in before the close does: the prediction's tones are still
 // sounding when the window goes, and the record is finished first.
-TEST(WindowSession, ClosedDuringThePredictionsTonesTheRecordIsWhole) {
+TEST_F(WindowSession, ClosedDuringThePredictionsTonesTheRecordIsWhole) {
   const std::vector<std::uint32_t> review = headlessPicture(" " + race());
   const std::string whole = headlessLogOf(" " + race() + "Y");
   ASSERT_FALSE(whole.empty());
@@ -91,7 +120,7 @@ TEST(WindowSession, ClosedDuringThePredictionsTonesTheRecordIsWhole) {
   EXPECT_EQ(run.log(), whole);
 }
 
-TEST(WindowSession, ClosedAtTheAnotherRaceQuestionTheRecordIsWhole) {
+TEST_F(WindowSession, ClosedAtTheAnotherRaceQuestionTheRecordIsWhole) {
   const std::vector<std::uint32_t> question = headlessPicture(" " + race() + "Y");
   const std::string whole = headlessLogOf(" " + race() + "Y");
   const XSession x;
@@ -105,7 +134,7 @@ TEST(WindowSession, ClosedAtTheAnotherRaceQuestionTheRecordIsWhole) {
 }
 
 // Typed in the window, the keys a terminal turns into signals.
-TEST(WindowSession, CtrlCAndCtrlBackslashInTheWindowAreSigintAndSigquit) {
+TEST_F(WindowSession, CtrlCAndCtrlBackslashInTheWindowAreSigintAndSigquit) {
   const XSession x;
   for (const auto& [key, status] : {std::pair{"ctrl+c", 128 + SIGINT}, std::pair{"ctrl+backslash", 128 + SIGQUIT}}) {
     WindowRun run(x, kArgs);
@@ -117,7 +146,7 @@ TEST(WindowSession, CtrlCAndCtrlBackslashInTheWindowAreSigintAndSigquit) {
   }
 }
 
-TEST(WindowSession, SignalsEndTheRunWithTheirStatus) {
+TEST_F(WindowSession, SignalsEndTheRunWithTheirStatus) {
   const XSession x;
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     WindowRun run(x, kArgs);
@@ -145,7 +174,7 @@ bool waitsForLock(pid_t pid, ino_t inode) {
 // The test holds the log's lock, so the program waits for it with the
 // record in hand; SIGTERM then, and the lock let go: the record is written
 // whole, and only then does the run end by the signal.
-TEST(WindowSession, SigtermJustAfterTheRecordsLockIsTakenLeavesTheRecordWhole) {
+TEST_F(WindowSession, SigtermJustAfterTheRecordsLockIsTakenLeavesTheRecordWhole) {
   const std::string whole = headlessLogOf(" " + race() + "Y");
   const XSession x;
   int held = -1;
@@ -168,7 +197,7 @@ TEST(WindowSession, SigtermJustAfterTheRecordsLockIsTakenLeavesTheRecordWhole) {
 
 // --sound auto on a machine without a sound card: no library's chatter on
 // stderr, and nothing left in the temporary folder or the home folder.
-TEST(WindowSession, SoundThatFindsNoCardIsQuietAndLeavesNothingBehind) {
+TEST_F(WindowSession, SoundThatFindsNoCardIsQuietAndLeavesNothingBehind) {
   const TempDir temporary;
   const TempDir home;
   const XSession x;
@@ -184,7 +213,7 @@ TEST(WindowSession, SoundThatFindsNoCardIsQuietAndLeavesNothingBehind) {
 
 // F12 twice in a row: two pictures, whatever second they fall in; the
 // window's title names each for a moment, then goes back.
-TEST(WindowSession, PicturesTakenOneAfterTheOtherAreAllKept) {
+TEST_F(WindowSession, PicturesTakenOneAfterTheOtherAreAllKept) {
   const XSession x;
   WindowRun run(x, kArgs);
   ASSERT_TRUE(startUsing(run));
