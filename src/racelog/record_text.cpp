@@ -1,6 +1,5 @@
 #include "racelog/record_text.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "racelog/cp932.h"
@@ -15,21 +14,33 @@ std::string shownLogText(std::string_view bytes) {
 }
 
 void appendPairs(std::string& out, const LogRecord& record) {
-  const size_t start = out.size();
-  std::string decoded;
+  // Each pair as logged, " 6 - 2", without its blanks, a blank between two.
+  size_t room = 0;
+  bool ascii = true;
   for (const BetPairText& pair : record.pairs) {
-    if (out.size() > start) out += ' ';
-    // The pair as logged, " 6 - 2", without its blanks.
-    std::string_view text = pair.text;
-    if (!isAscii(text)) {
-      decoded = shownLogText(text);
-      text = decoded;
-    }
-    const size_t at = out.size();
-    out.resize(at + text.size());
-    out.erase(std::remove_copy(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(at), ' '),
-              out.end());
+    room += pair.text.size() + 1;
+    ascii = ascii && isAscii(pair.text);
   }
+  if (!ascii) {
+    for (const BetPairText& pair : record.pairs) {
+      if (&pair != record.pairs.data()) out += ' ';
+      for (const char c : shownLogText(pair.text)) {
+        if (c != ' ') out += c;
+      }
+    }
+    return;
+  }
+  const size_t start = out.size();
+  out.resize(start + room);
+  char* at = out.data() + start;
+  for (const BetPairText& pair : record.pairs) {
+    if (at != out.data() + start) *at++ = ' ';
+    for (const char c : pair.text) {
+      *at = c;
+      at += c != ' ' ? 1 : 0;
+    }
+  }
+  out.resize(static_cast<size_t>(at - out.data()));
 }
 
 std::string pairsText(const LogRecord& record) {

@@ -15,6 +15,7 @@
 #include "racelog/log_reader.h"
 #include "racelog/race_record.h"
 #include "racelog/race_result.h"
+#include "racelog/record_text.h"
 #include "totals/log_totals.h"
 
 namespace kelvora::racelog {
@@ -326,6 +327,31 @@ TEST(ResultReaders, FinishersAndAmounts) {
   EXPECT_EQ(readYen({"12,30"}, false), std::nullopt);
   EXPECT_EQ(readYen({"1230.5"}, false), std::nullopt);
   EXPECT_EQ(readYen({"10,000,000"}, false), std::nullopt) << "beyond what the log holds exactly";
+}
+
+// A record's pairs as the report and the results screen show them: each
+// without its blanks, decoded when it is not ASCII, a blank between two.
+TEST(RecordText, PairsAsShown) {
+  const struct {
+    std::vector<std::string_view> logged;
+    std::string shown;
+  } cases[] = {
+      {{}, ""},
+      {{" 6 - 2"}, "6-2"},
+      {{" 8 - 10", " 8 - 13", "1-2"}, "8-10 8-13 1-2"},
+      {{" 6 - 2", "\x82\x55 - \x82\x51"}, "6-2 ６-２"},  // full-width digits in CP932
+      {{"\xFF - 2", " 3 - 4"}, "?-2 3-4"},                  // not CP932: its ASCII, "?" for the rest
+  };
+  for (const auto& c : cases) {
+    std::vector<BetPairText> pairs;
+    for (const std::string_view text : c.logged) pairs.push_back({text, 0, 0});
+    LogRecord record;
+    record.pairs = pairs;
+    EXPECT_EQ(pairsText(record), c.shown) << c.shown;
+    std::string after = "before ";
+    appendPairs(after, record);
+    EXPECT_EQ(after, "before " + c.shown);
+  }
 }
 
 TEST(Settlement, TicketsHitsAndBalance) {
