@@ -25,14 +25,12 @@ ParsedLine parseNumberLine(std::string_view line);
 // bytes it takes, 0 when text does not start with one.
 constexpr bool readShortWhole(std::string_view text, Figure& value) {
   const bool negative = !text.empty() && text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 7) return false;
+  const size_t first = negative ? 1 : 0;
+  if (text.size() == first || text.size() - first > 7) return false;
   int whole = 0;
-  for (const char c : text) {
-    const auto digit = static_cast<unsigned char>(c - '0');
-    if (digit > 9) return false;
-    whole = whole * 10 + digit;
-  }
+  size_t i = first;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') whole = whole * 10 + (text[i++] - '0');
+  if (i != text.size()) return false;
   value = static_cast<Figure>(negative ? -whole : whole);
   return true;
 }
