@@ -13,13 +13,8 @@ MAKEFLAGS += --no-print-directory
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
-# make follows every failed command with a line of its own ("make: ***
-# [Makefile:NN: run] Error 1"), after the step has said what went wrong.
-# A failed step ends make instead with SIGPIPE, which shells do not report,
-# so the step's own lines are the last; make's status is still a failure
-# (141). Where SIGPIPE is ignored make carries on and adds its line.
-#   command || $(or_stop)
-or_stop = { status=$$?; [[ $(MAKELEVEL) -ne 0 ]] || kill -PIPE $$PPID; exit $$status; }
+# A failed step says what went wrong; make then adds its own line naming the
+# step and ends with its own status, 2.
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -30,40 +25,39 @@ all: build
 
 # The Debian packages each kind of work needs, installed when missing.
 deps:
-	@bash scripts/install-deps.sh program || $(or_stop)
+	@bash scripts/install-deps.sh program
 test-deps:
-	@bash scripts/install-deps.sh test || $(or_stop)
+	@bash scripts/install-deps.sh test
 bench-deps:
-	@bash scripts/install-deps.sh bench || $(or_stop)
+	@bash scripts/install-deps.sh bench
 
 # build/ holds the program and, once `make` or `make test` has asked for
 # them, the tests; the program alone needs no test packages.
 configure: deps
 	@[[ -f $(BUILD)/CMakeCache.txt ]] || { echo "kelvora: configuring $(BUILD)/"; \
-	  $(CONFIGURE) -DKELVORA_TESTS=OFF >/dev/null || $(or_stop); }
+	  $(CONFIGURE) -DKELVORA_TESTS=OFF >/dev/null; }
 configure-tests: test-deps
 	@grep -q -s -x 'KELVORA_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || { \
 	  echo "kelvora: configuring $(BUILD)/ with the tests"; \
-	  $(CONFIGURE) -DKELVORA_TESTS=ON >/dev/null || $(or_stop); }
+	  $(CONFIGURE) -DKELVORA_TESTS=ON >/dev/null; }
 
 build: configure-tests
-	@bash scripts/build.sh "building $(BUILD)/" $(BUILD) -j $(JOBS) || $(or_stop)
+	@bash scripts/build.sh "building $(BUILD)/" $(BUILD) -j $(JOBS)
 
 program: configure
-	@bash scripts/build.sh "building the program" $(BUILD) -j $(JOBS) --target kelvora || $(or_stop)
+	@bash scripts/build.sh "building the program" $(BUILD) -j $(JOBS) --target kelvora
 
-# The program's own message is the last line of a failed run. Leaving with
-# Ctrl-C (status 130) is the user's choice, not a failure.
+# Leaving with Ctrl-C (status 130) is the user's choice, not a failure.
 run: program
-	@./$(BUILD)/kelvora $(ARGS) || { status=$$?; [[ $$status -eq 130 ]] || (exit $$status) || $(or_stop); }
+	@./$(BUILD)/kelvora $(ARGS) || [[ $$? -eq 130 ]]
 
 test: build
 	@[[ -f $(SANITIZE_BUILD)/CMakeCache.txt ]] || { echo "kelvora: configuring $(SANITIZE_BUILD)/"; \
 	  cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELVORA_SANITIZE=ON -DKELVORA_TESTS=ON \
-	  >/dev/null || $(or_stop); }
-	@bash scripts/build.sh "building $(SANITIZE_BUILD)/ (ASan and UBSan)" $(SANITIZE_BUILD) -j $(JOBS) || $(or_stop)
-	@bash scripts/run-tests.sh $(BUILD) $(JOBS) --deep-tmpdir || $(or_stop)
-	@bash scripts/run-tests.sh $(SANITIZE_BUILD) $(JOBS) --deep-tmpdir || $(or_stop)
+	  >/dev/null; }
+	@bash scripts/build.sh "building $(SANITIZE_BUILD)/ (ASan and UBSan)" $(SANITIZE_BUILD) -j $(JOBS)
+	@bash scripts/run-tests.sh $(BUILD) $(JOBS) --deep-tmpdir
+	@bash scripts/run-tests.sh $(SANITIZE_BUILD) $(JOBS) --deep-tmpdir
 
 # The web page, build-web/kelvora.html, with its manifest, service worker
 # and icons beside it: Emscripten with the tables and icons that the native
@@ -73,28 +67,28 @@ WEB_BUILD := build-web
 EMSCRIPTEN_TOOLCHAIN := /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
 web-deps:
-	@bash scripts/install-deps.sh web || $(or_stop)
+	@bash scripts/install-deps.sh web
 	@cd tests/web && { [[ node_modules/.package-lock.json -nt package-lock.json ]] || \
-	  npm ci --no-audit --no-fund --loglevel=error; } || $(or_stop)
+	  npm ci --no-audit --no-fund --loglevel=error; }
 
 # The table tools come from build/; it is configured again first, since one
 # configured before they existed has no rule for them.
 web: web-deps configure
-	@$(CONFIGURE) >/dev/null || $(or_stop)
+	@$(CONFIGURE) >/dev/null
 	@bash scripts/build.sh "building the web page's tables and icons" $(BUILD) -j $(JOBS) \
-	  --target kelvora_cp932_table kelvora_glyph_table kelvora_web_icons || $(or_stop)
+	  --target kelvora_cp932_table kelvora_glyph_table kelvora_web_icons
 	@[[ -f $(WEB_BUILD)/CMakeCache.txt ]] || { echo "kelvora: configuring $(WEB_BUILD)/ (Emscripten)"; \
 	  NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
-	  -DCMAKE_BUILD_TYPE=Release -DKELVORA_HOST_TOOLS=$(CURDIR)/$(BUILD) >/dev/null || $(or_stop); }
+	  -DCMAKE_BUILD_TYPE=Release -DKELVORA_HOST_TOOLS=$(CURDIR)/$(BUILD) >/dev/null; }
 	@NODE_PATH=/usr/share/nodejs bash scripts/build.sh "building $(WEB_BUILD)/kelvora.html" $(WEB_BUILD) \
-	  -j $(JOBS) --target kelvora_web || $(or_stop)
+	  -j $(JOBS) --target kelvora_web
 
 # The page's size, load time and time per keystroke (typed, and tapped on a
 # phone), a report of 100,000 records; the race code's CPU in WebAssembly
 # (Node.js) against the native program's. Never part of make test.
 web-bench: web program
 	@NODE_PATH=/usr/share/nodejs bash scripts/build.sh "building the race program in WebAssembly" $(WEB_BUILD) \
-	  -j $(JOBS) --target kelvora_wasm_headless || $(or_stop)
+	  -j $(JOBS) --target kelvora_wasm_headless
 	cd tests/web && node measure_page.mjs $(CURDIR)/$(WEB_BUILD)/kelvora.html $(CURDIR)/$(BUILD)/kelvora
 	bash scripts/time-processes.sh ./$(BUILD)/kelvora
 	bash scripts/time-processes.sh ./$(WEB_BUILD)/kelvora-headless
@@ -102,10 +96,10 @@ web-bench: web program
 # Into $(DESTDIR)$(PREFIX); `make uninstall` with the same PREFIX and
 # DESTDIR removes what this put there and nothing else.
 install: program
-	@bash scripts/install.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)" || $(or_stop)
+	@bash scripts/install.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)"
 
 uninstall:
-	@bash scripts/uninstall.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)" || $(or_stop)
+	@bash scripts/uninstall.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)"
 
 # The Debian package, build-deb/kelvora_VERSION-1_ARCH.deb, built without
 # root from a copy of the working tree in build-deb/ (the package lands next
@@ -114,8 +108,8 @@ uninstall:
 DEB_BUILD := build-deb
 
 deb:
-	@bash scripts/install-deps.sh $(if $(filter nocheck,$(DEB_BUILD_OPTIONS)),,test) deb || $(or_stop)
-	@bash scripts/build-deb.sh . $(DEB_BUILD) $(JOBS) || $(or_stop)
+	@bash scripts/install-deps.sh $(if $(filter nocheck,$(DEB_BUILD_OPTIONS)),,test) deb
+	@bash scripts/build-deb.sh . $(DEB_BUILD) $(JOBS)
 
 # kelvora-VERSION.tar.gz here, from the files of the last commit, under
 # kelvora-VERSION/.
@@ -123,8 +117,8 @@ VERSION = $(shell sed -n 's/^project.kelvora VERSION \([0-9.]*\).*/\1/p' CMakeLi
 
 dist:
 	@git rev-parse --verify -q HEAD >/dev/null 2>&1 || { echo "kelvora: make dist needs git and the repository" >&2; \
-	  false; } || $(or_stop)
-	@git archive --format=tar.gz --prefix=kelvora-$(VERSION)/ -o kelvora-$(VERSION).tar.gz HEAD || $(or_stop)
+	  false; }
+	@git archive --format=tar.gz --prefix=kelvora-$(VERSION)/ -o kelvora-$(VERSION).tar.gz HEAD
 	@echo "kelvora: wrote kelvora-$(VERSION).tar.gz from commit $$(git rev-parse --short HEAD)"
 	@[[ -z "$$(git status --porcelain --untracked-files=no)" ]] || echo "kelvora: changes not committed are not in it"
 

@@ -15,7 +15,8 @@
 #include "console/number_text.h"
 #include "racelog/cp932.h"
 #include "racelog/log_reader.h"
-#include "report/report.h"
+#include "report/csv_report.h"
+#include "report/text_report.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include "batch/race_prediction.h"
+#include "racelog/race_record.h"
 
 namespace {
 
 using kelvora::console::Figure;
 
-kelvora::batch::RaceInput eighteenRunners() {
-  kelvora::batch::RaceInput input;
-  kelvora::racebase::RaceState& race = input.race;
+kelvora::racebase::RaceState eighteenRunners() {
+  kelvora::racebase::RaceState race;
   race.header = {11, 3, 18};
   for (int h = 1; h <= 18; ++h) {
     for (int k = 1; k <= 3; ++k) {
@@ -23,17 +23,17 @@ kelvora::batch::RaceInput eighteenRunners() {
     }
   }
   race.favourites = {0, 4, 11, 17};
-  return input;
+  return race;
 }
 
 void BM_EighteenRunnerRace(benchmark::State& state) {
-  const kelvora::batch::RaceInput typed = eighteenRunners();
+  const kelvora::racebase::RaceState typed = eighteenRunners();
   std::string record;
   for (auto _ : state) {
-    kelvora::batch::RaceInput input = typed;
-    const kelvora::racebase::BetPlan plan = kelvora::batch::computePrediction(input.race);
+    kelvora::racebase::RaceState race = typed;
+    kelvora::batch::computePrediction(race);
     record.clear();
-    kelvora::batch::appendRaceRecord(record, input, plan, "1996-03-10");
+    kelvora::racelog::appendRecord(record, race, "1996-03-10");
     benchmark::DoNotOptimize(record.data());
   }
 }

@@ -24,9 +24,9 @@ int main(int argc, char** argv) {
   headless::HeadlessPlatform platform(keys, parsed.options.date, parsed.options.tonesPath);
   console::Console con(platform);
   try {
-    const int status = raceflow::runProgram(con);
+    raceflow::runProgram(con);
     platform.runEnded(con.screen(), true);
-    return status;
+    return cmdline::kExitDone;
   } catch (const console::InputEnded& ended) {
     platform.runEnded(con.screen(), false);
     return ended.keyStreamRanOut ? cmdline::kExitKeysEnded : cmdline::kExitFailed;

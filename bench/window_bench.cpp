@@ -9,13 +9,13 @@
 #include "console/screen.h"
 #include "render/font.h"
 #include "render/renderer.h"
-#include "sdlwindow/frame_pixels.h"
+#include "sdl/frame_pixels.h"
 
 namespace {
 
 using kelvora::console::Screen;
 using kelvora::render::Frame;
-using namespace kelvora::sdlwindow;
+using namespace kelvora::sdl;
 
 // An entry screen: the panel, a few lines of text, the number being typed.
 Screen entryScreen() {

@@ -48,7 +48,7 @@ rm -f "$work/KELVORA4.DAT"
 runtime() { cut -d' ' -f1 "/proc/$1/schedstat"; }
 switches() { awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$1/status"; }
 field() { awk -v f="$2:" '$1 == f {print $2}' "/proc/$1/status"; }
-median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2)}'; }
+. "$(dirname "$(realpath "$0")")/../scripts/median.sh"
 wakeups_in_idle() { local s; s=$(switches "$1"); sleep "$idle"; echo $(($(switches "$1") - s)); }
 # Until the process has used no CPU for half a second (on a still screen).
 settle() {

@@ -64,7 +64,7 @@ for ((r = 0; r < runs; r++)); do
   one predict "$binary" predict races.csv --log predicted.dat --date 1996-03-10
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$here/median.sh"
 seconds() { awk '{ print $1 }' "$1.times" | median; }
 memory() { awk '{ print $2 }' "$1.times" | median; }
 

@@ -45,7 +45,7 @@ race_keys() {
   done
 } >"$work/races.keys"
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$(dirname "$(realpath "$0")")/median.sh"
 
 # time_one INPUT ARGS...: prints "wall_ms cpu_ms" of one run in a fresh folder.
 # The wall time comes from a run of its own, so that perf's start-up is not in it.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/text_width.h"
+#include "file_bytes.h"
 #include "temp_dir.h"
 
 namespace kelvora::test {
@@ -33,13 +34,6 @@ struct HeadlessRun {
   // The text of a row from a 1-based column on, counted in Shift_JIS columns.
   std::string at(int r, int col, int width) const;
 };
-
-inline std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 inline std::vector<std::string> readLines(const std::filesystem::path& path) {
   std::vector<std::string> lines;

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_bytes.h"
 #include "temp_dir.h"
 
 namespace kelvora::test {
@@ -67,11 +68,6 @@ struct ProcessResult {
   std::string stuckAt;  // for one that timed out: where the kernel had it waiting
   std::string out, err;
 };
-
-inline std::string fileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class RunningProcess {
  public:
@@ -134,8 +130,8 @@ class RunningProcess {
     done_ = true;
     if (WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
     if (WIFSIGNALED(raw)) result.signal = WTERMSIG(raw);
-    result.out = fileBytes(io_.path() / "out");
-    result.err = fileBytes(io_.path() / "err");
+    result.out = readFile(io_.path() / "out");
+    result.err = readFile(io_.path() / "err");
     return result;
   }
 

@@ -1,8 +1,8 @@
 // Makes the program's icons when it is built: the title screen drawn as the
 // window draws it, and its first letters ("Ke" on the cyan panel) cut out as
 // a square. Writes hicolor/NxN/apps/kelvora.png for the desktop entry and a
-// C++ source with the window's icon in ARGB8888 (sdlwindow/window_icon.h);
-// the web page's icons, larger than the square, are its dots made bigger.
+// C++ source with the window's icon in ARGB8888 (sdl/window_icon.h); the
+// web page's icons, larger than the square, are its dots made bigger.
 //
 //   make_icons ICON_FOLDER SOURCE_FILE|- SIZE...
 #include <png.h>
@@ -21,7 +21,7 @@
 #include "render/font.h"
 #include "render/palette.h"
 #include "render/renderer.h"
-#include "sdlwindow/window_icon.h"
+#include "sdl/window_icon.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ using kelvora::render::Rgb;
 constexpr int kLeft = 21;
 constexpr int kTop = 72;
 constexpr int kSide = 192;
-static_assert(kSide % kelvora::sdlwindow::kIconSize == 0);
+static_assert(kSide % kelvora::sdl::kIconSize == 0);
 
 // The title shows until a key comes; this machine has one at once.
 class TitleOnly final : public kelvora::console::Platform {
@@ -120,8 +120,8 @@ void writePng(const std::filesystem::path& path, const Picture& picture) {
 void writeSource(const std::filesystem::path& path, const Picture& icon) {
   std::ofstream out(path);
   out << "// Made by tools/make_icons when the program is built.\n"
-         "#include \"sdlwindow/window_icon.h\"\n\n"
-         "namespace kelvora::sdlwindow {\n\n"
+         "#include \"sdl/window_icon.h\"\n\n"
+         "namespace kelvora::sdl {\n\n"
          "const std::uint32_t kIconPixels[kIconSize * kIconSize] = {\n";
   for (size_t i = 0; i < icon.pixels.size(); ++i) {
     const Rgb& c = icon.pixels[i];
@@ -129,7 +129,7 @@ void writeSource(const std::filesystem::path& path, const Picture& icon) {
     std::snprintf(value, sizeof value, "0xFF%02X%02X%02Xu,", c.r, c.g, c.b);
     out << (i % 8 == 0 ? "    " : " ") << value << (i % 8 == 7 ? "\n" : "");
   }
-  out << "};\n\n}  // namespace kelvora::sdlwindow\n";
+  out << "};\n\n}  // namespace kelvora::sdl\n";
   if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
       writePng(std::filesystem::path(argv[1]) / size / "apps" / "kelvora.png",
                side > kSide ? grown(square, side) : shrunk(square, side));
     }
-    if (std::string(argv[2]) != "-") writeSource(argv[2], shrunk(square, kelvora::sdlwindow::kIconSize));
+    if (std::string(argv[2]) != "-") writeSource(argv[2], shrunk(square, kelvora::sdl::kIconSize));
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "make_icons: %s\n", failure.what());
     return 1;

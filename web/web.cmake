@@ -50,9 +50,9 @@ kelvora_check_includes(kelvora_web_platform console render web)
 add_executable(kelvora_web ${kelvora_src}/app/web/main.cpp ${kelvora_src}/app/web/report_pages.cpp
   ${kelvora_src}/app/web/report_pages.h ${kelvora_src}/app/chosen_program.cpp)
 set_target_properties(kelvora_web PROPERTIES OUTPUT_NAME kelvora SUFFIX .html)
-target_link_libraries(kelvora_web PRIVATE kelvora_raceflow kelvora_report kelvora_totals kelvora_racelog
+target_link_libraries(kelvora_web PRIVATE kelvora_raceflow kelvora_report kelvora_results kelvora_totals kelvora_racelog
   kelvora_web_platform)
-kelvora_check_includes(kelvora_web app app/web cmdline console raceflow racelog render report totals web)
+kelvora_check_includes(kelvora_web app app/web cmdline console raceflow racelog render report results totals web)
 
 # The copy between files that Emscripten's C library lacks.
 target_sources(kelvora_racelog PRIVATE ${CMAKE_SOURCE_DIR}/web/compat/file_ranges.cpp)

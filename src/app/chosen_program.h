@@ -17,8 +17,11 @@ struct ChosenProgram {
   bool chart = false;
 };
 
-// The exit status (cmdline/exit_status.h). What a failure has to say on
-// standard error, once the screen is given back, goes to afterwards.
+// The exit status (cmdline/exit_status.h). A log that cannot be used is
+// caught here: the race program's fatal stop, or the end of the results or
+// the chart screen.
+// What a failure has to say on standard error, once the screen is given
+// back, goes to afterwards.
 int runChosenProgram(console::Console& con, const ChosenProgram& chosen, std::vector<std::string>& afterwards);
 
 }  // namespace kelvora::app

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "cmdline/option_reader.h"
 #include "console/date.h"
@@ -38,19 +39,7 @@ const char* const kUsage =
 
 namespace {
 
-constexpr cmdline::Option kOptions[] = {
-    {"--help", "-h"},
-    {"--version"},
-    {"--headless"},
-    {"--date", "", "a date YYYY-MM-DD"},
-    {"--screen", "", "a file name"},
-    {"--tones", "", "a file name"},
-    {"--sound", "", "auto, on or off"},
-    {"--window"},
-    {"--scale", "", "a whole number from 1 to 16"},
-    {"--colours", "", "8 or 16"},
-    {"--screenshot", "", "a file name"},
-};
+using cmdline::Given;
 
 // The value among the names, by its index in them.
 template <typename T, size_t N>
@@ -61,60 +50,70 @@ std::optional<T> named(std::string_view value, const std::string_view (&names)[N
   return std::nullopt;
 }
 
+std::string readDate(Options& o, const Given& given) {
+  o.date = console::parseDate(given.value());
+  return o.date ? "" : cmdline::refusedValue(given, given.value());
+}
+
+std::string readScale(Options& o, const Given& given) {
+  const std::string_view value = given.value();
+  int scale = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), scale);
+  if (error != std::errc{} || end != value.data() + value.size() || scale < 1 || scale > 16) {
+    return cmdline::refusedValue(given, value);
+  }
+  o.scale = scale;
+  return "";
+}
+
+std::string readColours(Options& o, const Given& given) {
+  constexpr std::string_view kNames[] = {"8", "16"};
+  constexpr render::ColourMode kModes[] = {render::ColourMode::Eight, render::ColourMode::Sixteen};
+  const auto mode = named(given.value(), kNames, kModes);
+  if (!mode) return cmdline::refusedValue(given, given.value());
+  o.colours = *mode;
+  return "";
+}
+
+std::string readSound(Options& o, const Given& given) {
+  constexpr std::string_view kNames[] = {"auto", "on", "off"};
+  constexpr audio::SoundMode kModes[] = {audio::SoundMode::Auto, audio::SoundMode::On, audio::SoundMode::Off};
+  const auto mode = named(given.value(), kNames, kModes);
+  if (!mode) return cmdline::refusedValue(given, given.value());
+  o.sound = *mode;
+  return "";
+}
+
+constexpr cmdline::Option<Options> kOptions[] = {
+    {.name = "--help", .shortName = "-h", .flag = &Options::help},
+    {.name = "--version", .flag = &Options::version},
+    {.name = "--headless", .flag = &Options::headless},
+    {.name = "--date", .needs = "a date YYYY-MM-DD", .values = 1, .read = readDate},
+    {.name = "--screen", .needs = "a file name", .values = 1, .text = &Options::screenPath},
+    {.name = "--tones", .needs = "a file name", .values = 1, .text = &Options::tonesPath},
+    {.name = "--sound", .needs = "auto, on or off", .values = 1, .read = readSound},
+    {.name = "--window", .flag = &Options::window},
+    {.name = "--scale", .needs = "a whole number from 1 to 16", .values = 1, .read = readScale},
+    {.name = "--colours", .needs = "8 or 16", .values = 1, .read = readColours},
+    {.name = "--screenshot", .needs = "a file name", .values = 1, .text = &Options::screenshotPath},
+};
+
 }  // namespace
+
+std::span<const cmdline::Option<Options>> optionTable() { return kOptions; }
 
 ParsedOptions parseOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   Options& o = parsed.options;
+  std::vector<std::string_view> operands;
+  parsed.error = cmdline::readOptions<Options>(
+      kOptions, std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)), o, operands);
+  if (!parsed.error.empty()) return parsed;
   auto fail = [&](std::string message) {
     parsed.error = std::move(message);
     return parsed;
   };
-  const cmdline::ReadArguments read =
-      cmdline::readArguments(kOptions, std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)));
-  if (!read.error.empty()) return fail(read.error);
-  for (const cmdline::Argument& a : read.arguments) {
-    const std::string_view value = a.value();
-    if (a.option == nullptr) {
-      return fail("unexpected word: " + console::shownText(a.word));
-    } else if (a.is("--help")) {
-      o.help = true;
-    } else if (a.is("--version")) {
-      o.version = true;
-    } else if (a.is("--headless")) {
-      o.headless = true;
-    } else if (a.is("--date")) {
-      o.date = console::parseDate(value);
-      if (!o.date) return fail(cmdline::refusedValue(a, value));
-    } else if (a.is("--screen")) {
-      o.screenPath = value;
-    } else if (a.is("--tones")) {
-      o.tonesPath = value;
-    } else if (a.is("--window")) {
-      o.window = true;
-    } else if (a.is("--scale")) {
-      int scale = 0;
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), scale);
-      if (error != std::errc{} || end != value.data() + value.size() || scale < 1 || scale > 16) {
-        return fail(cmdline::refusedValue(a, value));
-      }
-      o.scale = scale;
-    } else if (a.is("--colours")) {
-      constexpr std::string_view kNames[] = {"8", "16"};
-      constexpr render::ColourMode kModes[] = {render::ColourMode::Eight, render::ColourMode::Sixteen};
-      const auto mode = named(value, kNames, kModes);
-      if (!mode) return fail(cmdline::refusedValue(a, value));
-      o.colours = *mode;
-    } else if (a.is("--screenshot")) {
-      o.screenshotPath = value;
-    } else if (a.is("--sound")) {
-      constexpr std::string_view kNames[] = {"auto", "on", "off"};
-      constexpr audio::SoundMode kModes[] = {audio::SoundMode::Auto, audio::SoundMode::On, audio::SoundMode::Off};
-      const auto mode = named(value, kNames, kModes);
-      if (!mode) return fail(cmdline::refusedValue(a, value));
-      o.sound = *mode;
-    }
-  }
+  if (!operands.empty()) return fail("unexpected word: " + console::shownText(operands.front()));
   if (!o.headless && !o.screenPath.empty()) return fail(cmdline::worksOnlyWith("--screen", "--headless"));
   if (!o.headless && !o.tonesPath.empty()) return fail(cmdline::worksOnlyWith("--tones", "--headless"));
   if (o.window && o.headless) return fail(cmdline::notTogether("--window", "--headless"));

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "audio/sound_mode.h"
+#include "cmdline/option_reader.h"
 #include "console/platform.h"
 #include "render/palette.h"
 
@@ -27,6 +29,8 @@ struct Options {
   bool results = false;
   bool chart = false;
   std::string resultsLog;
+
+  bool operator==(const Options&) const = default;
 };
 
 struct ParsedOptions {
@@ -36,5 +40,8 @@ struct ParsedOptions {
 
 ParsedOptions parseOptions(int argc, const char* const* argv);
 extern const char* const kUsage;
+
+// The race program's options, each bound to what it sets.
+std::span<const cmdline::Option<Options>> optionTable();
 
 }  // namespace kelvora::app

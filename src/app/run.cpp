@@ -57,19 +57,20 @@ void refuseTheLogAsOutput(const Options& o) {
 class LastScreenPicture {
  public:
   LastScreenPicture(std::string path, render::ColourMode colours) : path_(std::move(path)) {
-    std::string error;
-    const auto open = sdlmodule::findIn<sdlmodule::OpenScreenPicturerFunction>(
-        sdlmodule::kPictureModuleName, sdlmodule::kOpenScreenPicturerSymbol, error);
-    if (open == nullptr) throw console::CannotStart(console::CannotStart::Cause::Device, "screenshot: " + error);
+    const auto open = sdlmodule::find<sdlmodule::OpenScreenPicturerFunction>(sdlmodule::kPictureModuleName,
+                                                                            sdlmodule::kOpenScreenPicturerSymbol);
+    if (open.function == nullptr) {
+      throw console::CannotStart(console::CannotStart::Cause::Device, "screenshot: " + open.reason);
+    }
     char reason[512] = "";
-    picturer_.reset(open(colours == render::ColourMode::Sixteen, reason, sizeof reason));
+    picturer_.reset(open.function(colours == render::ColourMode::Sixteen, reason, sizeof reason));
     if (!picturer_) throw console::CannotStart(console::CannotStart::Cause::Device, reason);
   }
   // False, with the reason on stderr, when the picture could not be written.
   bool save(const console::Screen& screen) const {
-    std::string error;
-    if (picturer_->save(path_, screen, error)) return true;
-    std::fprintf(stderr, "kelvora: %s\n", error.c_str());
+    char reason[512] = "";
+    if (picturer_->save(path_.c_str(), screen, reason, sizeof reason)) return true;
+    std::fprintf(stderr, "kelvora: %s\n", reason);
     failed_ = true;
     return false;
   }

@@ -16,37 +16,19 @@ class SilentToneSink final : public ToneSink {
   void close() override {}
 };
 
-std::unique_ptr<ToneSink> openDeviceSink(std::string& error) {
-  const auto open = sdlmodule::find<sdlmodule::OpenToneSinkFunction>(sdlmodule::kOpenToneSinkSymbol, error);
-  if (open == nullptr) {
-    error = "sound: " + error;
-    return nullptr;
-  }
-  std::array<char, 512> reason{};
-  std::unique_ptr<ToneSink> sink(open(reason.data(), reason.size()));
-  if (!sink) error = reason.data();
-  return sink;
-}
-
 }  // namespace
 
-std::unique_ptr<ToneSink> openToneSink(SoundMode mode, std::string& error) {
+std::unique_ptr<ToneSink> openToneSink(SoundMode mode) {
   if (mode == SoundMode::Off) return std::make_unique<SilentToneSink>();
-  std::string reason;
-  std::unique_ptr<ToneSink> sink = openDeviceSink(reason);
+  const auto open = sdlmodule::find<sdlmodule::OpenToneSinkFunction>(sdlmodule::kModuleName,
+                                                                    sdlmodule::kOpenToneSinkSymbol);
+  std::array<char, 512> reason{};
+  std::unique_ptr<ToneSink> sink;
+  if (open.function != nullptr) sink.reset(open.function(reason.data(), reason.size()));
   if (sink) return sink;
-  if (mode == SoundMode::On) {
-    error = reason;
-    return nullptr;
-  }
-  return std::make_unique<SilentToneSink>();
-}
-
-std::unique_ptr<ToneSink> openFrontEndSink(SoundMode mode) {
-  std::string error;
-  std::unique_ptr<ToneSink> sink = openToneSink(mode, error);
-  if (!sink) throw console::CannotStart(console::CannotStart::Cause::Device, error);
-  return sink;
+  if (mode == SoundMode::Auto) return std::make_unique<SilentToneSink>();
+  throw console::CannotStart(console::CannotStart::Cause::Device,
+                             open.function == nullptr ? "sound: " + open.reason : std::string(reason.data()));
 }
 
 }  // namespace kelvora::audio

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "audio/sound_mode.h"
 
@@ -20,13 +19,9 @@ class ToneSink {
 };
 
 // Auto: the device if one opens, else a silent sink. On: the device, or
-// nullptr with the reason in error. Off: a silent sink, no device opened.
-// The device is reached through kelvora-sdl.so, loaded on the first call
-// that is not Off.
-std::unique_ptr<ToneSink> openToneSink(SoundMode mode, std::string& error);
-
-// openToneSink for a front end: a device that does not open is a
-// console::CannotStart, which ends the run with its reason.
-std::unique_ptr<ToneSink> openFrontEndSink(SoundMode mode);
+// console::CannotStart with the reason in one line. Off: a silent sink, no
+// device opened. The device is reached through kelvora-sdl.so, loaded on
+// the first call that is not Off.
+std::unique_ptr<ToneSink> openToneSink(SoundMode mode);
 
 }  // namespace kelvora::audio

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/csv_reader.h"
 #include "batch/race_prediction.h"
@@ -21,10 +22,12 @@
 #include "cmdline/output.h"
 #include "console/console.h"
 #include "console/shown_text.h"
+#include "files/file_failure.h"
 #include "racelog/log_failure.h"
 #include "racelog/log_file.h"
 #include "racelog/log_reader.h"
-#include "report/report.h"
+#include "racelog/race_record.h"
+#include "report/text_report.h"
 
 namespace kelvora::batch {
 
@@ -44,6 +47,7 @@ const char* const kPredictUsage =
     "                      (as kelvora report gives it for a log): with --no-log,\n"
     "                      a back-test of the file\n"
     "  --date YYYY-MM-DD   the date for rows whose date is empty (default today)\n"
+    "  -h, --help          show this help\n"
     "\n"
     "Exit status: 0 when every race was predicted; 4 when some races broke a\n"
     "rule and were skipped (each fault is named on standard error); 1 when the\n"
@@ -52,56 +56,45 @@ const char* const kPredictUsage =
 
 namespace {
 
-struct PredictOptions {
-  std::string file;
-  std::string logPath = racelog::kLogFileName;
-  bool noLog = false;
-  bool report = false;
-  bool logGiven = false;
-  std::string today;
-  bool help = false;
+std::string readDate(PredictOptions& o, const cmdline::Given& given) {
+  if (!console::parseDate(given.value())) return cmdline::refusedValue(given, given.value());
+  o.today = given.value();
+  return "";
+}
+
+constexpr cmdline::Option<PredictOptions> kOptions[] = {
+    {.name = "--help", .shortName = "-h", .flag = &PredictOptions::help},
+    {.name = "--no-log", .flag = &PredictOptions::noLog},
+    {.name = "--report", .flag = &PredictOptions::report},
+    {.name = "--log", .needs = "a file name", .values = 1, .text = &PredictOptions::logPath},
+    {.name = "--date", .needs = "a date YYYY-MM-DD", .values = 1, .read = readDate},
 };
 
-constexpr cmdline::Option kOptions[] = {
-    {"--help", "-h"},
-    {"--no-log"},
-    {"--report"},
-    {"--log", "", "a file name"},
-    {"--date", "", "a date YYYY-MM-DD"},
+// The options, or why the command line is wrong.
+struct ParsedArguments {
+  PredictOptions options;
+  std::string error;
 };
 
-std::optional<PredictOptions> parseArguments(int argc, const char* const* argv, std::string& error) {
-  PredictOptions o;
+ParsedArguments parseArguments(int argc, const char* const* argv) {
+  ParsedArguments parsed;
+  PredictOptions& o = parsed.options;
+  std::vector<std::string_view> operands;
+  parsed.error = cmdline::readOptions<PredictOptions>(
+      kOptions, std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)), o, operands);
+  if (!parsed.error.empty()) return parsed;
   auto refuse = [&](std::string message) {
-    error = std::move(message);
-    return std::optional<PredictOptions>{};
+    parsed.error = std::move(message);
+    return parsed;
   };
-  const cmdline::ReadArguments read =
-      cmdline::readArguments(kOptions, std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)));
-  if (!read.error.empty()) return refuse(read.error);
-  for (const cmdline::Argument& a : read.arguments) {
-    if (a.is("--help")) {
-      o.help = true;
-    } else if (a.is("--no-log")) {
-      o.noLog = true;
-    } else if (a.is("--report")) {
-      o.report = true;
-    } else if (a.is("--log")) {
-      o.logPath = a.value();
-      o.logGiven = true;
-    } else if (a.is("--date")) {
-      if (!console::parseDate(a.value())) return refuse(cmdline::refusedValue(a, a.value()));
-      o.today = a.value();
-    } else if (o.file.empty()) {
-      o.file = a.word;
-    } else {
-      return refuse("one file at a time, not also " + console::shownText(a.word));
-    }
-  }
-  if (o.help) return o;
+  if (operands.size() > 1) return refuse("one file at a time, not also " + console::shownText(operands[1]));
+  if (!operands.empty()) o.file = operands.front();
+  const bool logGiven = !o.logPath.empty();
+  if (!logGiven) o.logPath = racelog::kLogFileName;
+  if (o.help) return parsed;
   if (o.file.empty()) return refuse("which file? kelvora predict FILE.csv");
-  if (o.noLog && o.logGiven) return refuse(cmdline::notTogether("--log", "--no-log"));
-  return o;
+  if (o.noLog && logGiven) return refuse(cmdline::notTogether("--log", "--no-log"));
+  return parsed;
 }
 
 class PredictRun {
@@ -124,10 +117,10 @@ class PredictRun {
       return;
     }
     RaceInput& input = assembled.input;
-    const racebase::BetPlan plan = computePrediction(input.race);
+    const racebase::BetPlan& plan = computePrediction(input.race);
     const std::string_view date = input.date.empty() ? std::string_view(options_.today) : input.date;
     record_.clear();
-    appendRaceRecord(record_, input, plan, date);
+    racelog::appendRecord(record_, input.race, date, input.result);
     if (options_.report) {
       reportLog_ += record_;
     } else {
@@ -177,7 +170,7 @@ class PredictRun {
   void writeRecords() {
     if (pending_.empty()) return;
     if (!log_.isOpen()) log_.open();
-    log_.appendRecords(pending_);
+    log_.append(pending_);
     writtenRaces_ += pendingRaces_;
     writtenLastLine_ = pendingLastLine_;
     pending_.clear();
@@ -199,9 +192,9 @@ class PredictRun {
   std::string reportLog_;  // the records of the races, for --report
 };
 
-int fail(const std::string& message) {
-  std::fprintf(stderr, "kelvora: %s\n", message.c_str());
-  return cmdline::kExitFailed;
+// The race file could not be used: message names it and says why.
+[[noreturn]] void fail(const std::string& file, const std::string& message) {
+  throw files::FileFailure(message, file, message);
 }
 
 // Everything written to standard output arrived.
@@ -210,40 +203,40 @@ bool outputWritten() { return cmdline::outputWritten(stdout, stderr, "", "to sta
 
 }  // namespace
 
+std::span<const cmdline::Option<PredictOptions>> predictOptionTable() { return kOptions; }
+
 int runPredictCommand(int argc, const char* const* argv) {
-  std::string error;
-  std::optional<PredictOptions> parsed = parseArguments(argc, argv, error);
-  if (!parsed) return cmdline::usageError("predict", error);
-  PredictOptions& options = *parsed;
+  ParsedArguments parsed = parseArguments(argc, argv);
+  if (!parsed.error.empty()) return cmdline::usageError("predict", parsed.error);
+  PredictOptions& options = parsed.options;
   if (options.help) {
     std::fputs(kPredictUsage, stdout);
     return outputWritten() ? cmdline::kExitDone : cmdline::kExitFailed;
   }
   if (options.today.empty()) options.today = console::formatDate(console::localDate());
 
-  const std::string file = console::shownPath(options.file);
+  const std::string& path = options.file;
+  const std::string file = console::shownPath(path);
   // A FIFO would hold the open, a device (/dev/zero) might never end: the
   // file is opened without waiting and refused unless it is a regular file.
-  const int fd = ::open(options.file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return fail(file + ": " + std::strerror(errno));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) fail(path, file + ": " + std::strerror(errno));
   const struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat status {};
-  if (::fstat(fd, &status) != 0) return fail(file + ": " + std::strerror(errno));
-  if (!S_ISREG(status.st_mode)) return fail(file + ": not a regular file (a folder, a FIFO or a device)");
+  if (::fstat(fd, &status) != 0) fail(path, file + ": " + std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) fail(path, file + ": " + std::string(files::kNotRegularFile));
 
   CsvReader reader(fd);
   CsvRow row;
-  if (!reader.next(row)) {
-    return fail(file + (reader.failed() ? ": the file cannot be read" : ": no header row"));
-  }
-  if (!row.error.empty()) return fail(file + ":" + std::to_string(row.line) + ": header: " + row.error);
-  std::optional<ColumnMap> columns = ColumnMap::fromHeader(row.fields, error);
-  if (!columns) return fail(file + ":" + std::to_string(row.line) + ": " + error);
+  if (!reader.next(row)) fail(path, file + (reader.failed() ? ": the file cannot be read" : ": no header row"));
+  if (!row.error.empty()) fail(path, file + ":" + std::to_string(row.line) + ": header: " + row.error);
+  const Header header = ColumnMap::fromHeader(row.fields);
+  if (!header.columns) fail(path, file + ":" + std::to_string(row.line) + ": " + header.error);
 
-  RaceAssembler assembler(*columns);
+  RaceAssembler assembler(*header.columns);
   PredictRun run(options);
   try {
     while (reader.next(row)) {
@@ -251,13 +244,16 @@ int runPredictCommand(int argc, const char* const* argv) {
     }
     if (reader.failed()) {
       run.close();
-      return fail(file + ": reading stopped at line " + std::to_string(row.line + 1) +
-                  "; the races before it were predicted");
+      fail(path, file + ": reading stopped at line " + std::to_string(row.line + 1) +
+                     "; the races before it were predicted");
     }
     if (AssembledRace* race = assembler.finish()) run.take(*race);
     run.close();
   } catch (const racelog::LogFailure& failure) {
-    return fail(console::shownPath(options.logPath) + ": " + failure.what() + "; " + run.written());
+    // Said with the fatal stop's words, and which races' records are in.
+    throw racelog::LogFailure(failure.cause(), failure.path(), failure.reason(),
+                              console::shownPath(options.logPath) + ": " + failure.stopMessage() + "; " +
+                                  run.written());
   }
   if (options.report) {
     const std::string report = run.report();

@@ -10,7 +10,6 @@
 #include "console/shown_text.h"
 #include "racebase/entry_rules.h"
 #include "racelog/log_record.h"
-#include "racelog/race_result.h"
 
 namespace kelvora::batch {
 
@@ -58,11 +57,9 @@ constexpr FigureRule kRaceClassRule{[](Figure v, Figure) { return racebase::acce
 constexpr FigureRule kRunnerCountRule{[](Figure v, Figure) { return racebase::acceptsRunnerCount(v); },
                                       "a runner count is 7 to 18"};
 constexpr FigureRule kFavouriteRule{racebase::acceptsHorse, "a favourite is a horse number from 1 to ", true};
-constexpr FigureRule kFinisherRule{
-    [](Figure v, Figure runners) { return racelog::acceptsFinisher(v, static_cast<int>(runners)); },
-    "a finishing horse is a horse number from 1 to ", true};
-static_assert(racelog::kMaxPayout == 9'999'999, "the payout's rule names its limit");
-constexpr FigureRule kPayoutRule{[](Figure v, Figure) { return racelog::acceptsPayout(v); },
+constexpr FigureRule kFinisherRule{racebase::acceptsFinisher, "a finishing horse is a horse number from 1 to ", true};
+static_assert(racebase::kMaxPayout == 9'999'999, "the payout's rule names its limit");
+constexpr FigureRule kPayoutRule{[](Figure v, Figure) { return racebase::acceptsPayout(v); },
                                  "a payout is a whole number of yen from 0 to 9999999"};
 constexpr FigureRule kPastClassRule{[](Figure v, Figure) { return racebase::acceptsPastClass(v); },
                                     "a past class is 1 to 6"};
@@ -92,8 +89,6 @@ std::string lowerAscii(std::string_view text) {
   return out;
 }
 
-std::string figureText(Figure value) { return console::bareNumberText(value); }
-
 // A field read as the number reader reads a typed line. The screens' line
 // editor takes no tab, so a tab in a field is left out as it would be there.
 // The number reader refuses every line with a tab in it, so the tabs are
@@ -110,34 +105,29 @@ ParsedLine parseField(std::string_view text) {
   return std::find(text.begin(), text.end(), '\t') == text.end() ? parsed : withoutTabs(text);
 }
 
-// A field that is not empty or a short whole number: read by the number
-// reader itself, and why it was refused when it was.
-[[gnu::noinline]] bool readOtherFigure(std::string_view text, Figure& value, std::string& fault) {
+// A field that is not a short whole number, read by the number reader.
+bool readTypedFigure(std::string_view text, Figure& value) {
   const ParsedLine parsed = parseField(text);
-  if (parsed.kind == ParsedLine::Kind::Number || parsed.kind == ParsedLine::Kind::Empty) {
-    value = parsed.value;
-    return true;
-  }
-  fault = quoted(text) + (parsed.kind == ParsedLine::Kind::Overflow ? " is too large a number" : " is not one number");
-  return false;
+  if (parsed.kind != ParsedLine::Kind::Number && parsed.kind != ParsedLine::Kind::Empty) return false;
+  value = parsed.value;
+  return true;
 }
 
 // One figure by the number reader's rules: blanks around it, full-width forms
-// and an empty field (0) as on the screens; false, with the reason in fault,
-// when the field is not one. Most fields are empty or one or two digits,
-// which the reader's first rule reads as their whole value: so they are read
-// here.
-inline bool readFigure(std::string_view text, Figure& value, std::string& fault) {
-  if (text.size() <= 7) {
-    int whole = 0;
-    size_t i = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') whole = whole * 10 + (text[i++] - '0');
-    if (i == text.size()) {
-      value = static_cast<Figure>(whole);
-      return true;
-    }
+// and an empty field (0) as on the screens; false when the field is not one
+// (figureFault says why). Most fields are empty or short whole numbers.
+inline bool readFigure(std::string_view text, Figure& value) {
+  if (text.empty()) {
+    value = 0;
+    return true;
   }
-  return readOtherFigure(text, value, fault);
+  return console::readShortWhole(text, value) || readTypedFigure(text, value);
+}
+
+// Why a field that readFigure refused is no figure.
+std::string figureFault(std::string_view text) {
+  return quoted(text) +
+         (parseField(text).kind == ParsedLine::Kind::Overflow ? " is too large a number" : " is not one number");
 }
 
 }  // namespace
@@ -161,14 +151,14 @@ class RowReader {
   // A measured rule without its measure is not tested.
   bool take(Column c, const FigureRule& rule, Figure& value, std::optional<Figure> measure = std::nullopt) {
     const std::string_view text = field(c);
-    if (!readFigure(text, value, fault_)) {
+    if (!readFigure(text, value)) {
       value = 0;
-      fail(c, std::move(fault_));
+      fail(c, figureFault(text));
       return false;
     }
     if (rule.measured && !measure) return true;
     if (rule.accepts(value, measure.value_or(0))) return true;
-    fail(c, std::string(rule.words) + (rule.measured ? figureText(*measure) : "") + ", not " + quoted(text));
+    fail(c, std::string(rule.words) + (rule.measured ? console::bareNumberText(*measure) : "") + ", not " + quoted(text));
     return false;
   }
 
@@ -176,34 +166,25 @@ class RowReader {
   const CsvRow& row_;
   const ColumnMap& columns_;
   std::vector<RowError>& faults_;
-  std::string fault_;
 };
 
-std::optional<ColumnMap> ColumnMap::fromHeader(std::span<const std::string_view> names, std::string& error) {
-  ColumnMap map;
-  map.positions_.fill(-1);
-  map.width_ = names.size();
+std::string ColumnMap::readHeader(std::span<const std::string_view> names) {
+  positions_.fill(-1);
+  width_ = names.size();
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string name = lowerAscii(names[i]);
     size_t c = 0;
     while (c < kColumnCount && kColumnNames[c] != name) ++c;
-    if (c == kColumnCount) {
-      error = "header: unknown column " + quoted(names[i]);
-      return std::nullopt;
-    }
-    if (map.positions_[c] >= 0) {
-      error = "header: column " + name + " named twice";
-      return std::nullopt;
-    }
-    map.positions_[c] = static_cast<int>(i);
+    if (c == kColumnCount) return "header: unknown column " + quoted(names[i]);
+    if (positions_[c] >= 0) return "header: column " + name + " named twice";
+    positions_[c] = static_cast<int>(i);
   }
   for (size_t c = 0; c < kColumnCount; ++c) {
-    if (map.positions_[c] < 0 && !isResult(static_cast<Column>(c))) {
-      error = "header: column " + std::string(kColumnNames[c]) + " is missing";
-      return std::nullopt;
+    if (positions_[c] < 0 && !isResult(static_cast<Column>(c))) {
+      return "header: column " + std::string(kColumnNames[c]) + " is missing";
     }
   }
-  return map;
+  return "";
 }
 
 std::string_view ColumnMap::field(const CsvRow& row, Column c) const {
@@ -235,10 +216,9 @@ void RaceAssembler::startRace(int line) {
 AssembledRace* RaceAssembler::addRow(const CsvRow& row) {
   const std::optional<Column> missing = columns_.firstMissing(row.fields.size());
   // The horse number decides where the row goes: horse 1 starts a race.
-  std::string horseFault;
   Figure horse = 0;
-  const bool horseRead = row.error.empty() && missing != Column::Horse &&
-                         readFigure(columns_.field(row, Column::Horse), horse, horseFault);
+  const bool horseRead =
+      row.error.empty() && missing != Column::Horse && readFigure(columns_.field(row, Column::Horse), horse);
   const bool startsRace = horseRead && horse == 1;
   AssembledRace* done = nullptr;
   if (startsRace || !open_) {
@@ -258,12 +238,12 @@ AssembledRace* RaceAssembler::addRow(const CsvRow& row) {
     return done;
   }
   if (missing != Column::Horse && !horseRead) {
-    reader.fail(Column::Horse, std::move(horseFault));
+    reader.fail(Column::Horse, figureFault(reader.field(Column::Horse)));
   } else if (horseRead && horse != previous + 1) {
     const std::string text = quoted(reader.field(Column::Horse));
     reader.fail(Column::Horse, rows_ == 1 ? "a race starts with horse 1, not " + text
-                                          : "horse " + figureText(previous + 1) + " comes after horse " +
-                                                figureText(previous) + ", not " + text);
+                                          : "horse " + console::bareNumberText(previous + 1) + " comes after horse " +
+                                                console::bareNumberText(previous) + ", not " + text);
   }
   if (row.fields.size() > columns_.width()) {
     reader.failRow(std::to_string(row.fields.size()) + " fields, but the header names " +
@@ -340,7 +320,9 @@ void RaceAssembler::readResult(RowReader& row, const std::optional<Figure>& runn
     for (Column c : kResultColumns) firstValues_[static_cast<size_t>(c)] = {"", true, 0};
     return;
   }
-  RaceResult result;
+  Figure first = 0;
+  Figure second = 0;
+  Figure payout = 0;
   bool valid = true;
   for (Column c : kResultColumns) {
     if (trimmed(row.field(c)).empty()) {
@@ -353,22 +335,27 @@ void RaceAssembler::readResult(RowReader& row, const std::optional<Figure>& runn
     if (trimmed(row.field(c)).empty()) return;
     valid = takeRaceFigure(row, c, rule, value, measure) && valid;
   };
-  take(Column::First, kFinisherRule, result.first, runners);
-  take(Column::Second, kFinisherRule, result.second, runners);
-  take(Column::Payout, kPayoutRule, result.payout, std::nullopt);
-  if (valid && result.first == result.second) {
+  take(Column::First, kFinisherRule, first, runners);
+  take(Column::Second, kFinisherRule, second, runners);
+  take(Column::Payout, kPayoutRule, payout, std::nullopt);
+  if (valid && !racebase::finishersDiffer(first, second)) {
     row.fail(Column::Second,
              "the first and second are different horses, not both " + quoted(row.field(Column::Second)));
     valid = false;
   }
-  if (valid) current().input.result = result;
+  if (valid) {
+    current().input.result =
+        racelog::RaceOutcome{static_cast<int>(first), static_cast<int>(second), static_cast<racelog::Yen>(payout)};
+  }
 }
 
 // A later row leaves the race's columns empty or gives them as the race's
 // first row does.
 void RaceAssembler::compareRaceColumns(RowReader& row) {
   for (const Column c : kRaceColumns) {
-    const std::string_view text = trimmed(row.field(c));
+    const std::string_view field = row.field(c);
+    if (field.empty()) continue;  // as most later rows leave them
+    const std::string_view text = trimmed(field);
     const FirstValue& first = firstValues_[static_cast<size_t>(c)];
     if (text.empty() || !first.valid) continue;
     bool same = false;

@@ -14,6 +14,7 @@
 #include "batch/csv_reader.h"
 #include "console/figure.h"
 #include "racebase/race_state.h"
+#include "racelog/log_record.h"
 
 namespace kelvora::batch {
 
@@ -34,19 +35,12 @@ constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
 
 constexpr std::string_view columnName(Column c) { return kColumnNames[static_cast<size_t>(c)]; }
 
-// The race's result as the file gives it: the horse numbers that came first
-// and second, and the quinella payout.
-struct RaceResult {
-  Figure first = 0;
-  Figure second = 0;
-  Figure payout = 0;
-};
-
 struct RaceInput {
   int line = 0;        // the line of the race's horse-1 row
   std::string date;    // YYYY-MM-DD, empty for today
   racebase::RaceState race;  // header, past races and favourites as typed
-  std::optional<RaceResult> result;
+  // How the race ended, when the file says: it passed the result's rules.
+  std::optional<racelog::RaceOutcome> result;
 };
 
 struct RowError {
@@ -61,12 +55,13 @@ struct AssembledRace {
   std::vector<RowError> errors;
 };
 
+struct Header;
+
 // Where each column stands in the file's rows.
 class ColumnMap {
  public:
-  // From the header row; first, second and payout may be left out. Nothing,
-  // with the reason in error, when the header does not name the columns.
-  static std::optional<ColumnMap> fromHeader(std::span<const std::string_view> names, std::string& error);
+  // From the header row; first, second and payout may be left out.
+  static Header fromHeader(std::span<const std::string_view> names);
 
   // -1 for a column the header leaves out.
   int position(Column c) const { return positions_[static_cast<size_t>(c)]; }
@@ -79,9 +74,26 @@ class ColumnMap {
   std::optional<Column> firstMissing(size_t fields) const;
 
  private:
+  // The positions of the columns the names give; "" or why they do not.
+  std::string readHeader(std::span<const std::string_view> names);
+
   std::array<int, kColumnCount> positions_{};
   size_t width_ = 0;
 };
+
+// The columns a header row names, or why it names none.
+struct Header {
+  std::optional<ColumnMap> columns;
+  std::string error;
+};
+
+inline Header ColumnMap::fromHeader(std::span<const std::string_view> names) {
+  Header header;
+  ColumnMap map;
+  header.error = map.readHeader(names);
+  if (header.error.empty()) header.columns = map;
+  return header;
+}
 
 class RowReader;
 struct FigureRule;

@@ -4,24 +4,26 @@
 #include <array>
 #include <cstring>
 
+#include "console/number_text.h"
 #include "console/text_width.h"
-#include "racelog/race_log.h"
+#include "racelog/race_record.h"
 
 namespace kelvora::batch {
 namespace {
 
 using console::Figure;
-using racelog::kBareNumberRoom;
+using console::kNumberTextRoom;
 
 // A row of the runners' numbers, each right-aligned in width columns, or
-// after one blank when it is wider; made in one piece.
+// after one blank when it is wider; made in one piece. A number's text is
+// ASCII, as wide as long.
 struct Cells {
-  std::array<char, (racebase::kMaxHorses + 1) * kBareNumberRoom> text;
+  std::array<char, (racebase::kMaxHorses + 1) * kNumberTextRoom> text;
   std::array<size_t, racebase::kMaxHorses + 1> ends{};  // ends[k + 1]: where cell k ends
   size_t count = 0;
 
   void add(Figure value) {
-    ends[count + 1] = static_cast<size_t>(racelog::putBareNumber(text.data() + ends[count], value) - text.data());
+    ends[count + 1] = static_cast<size_t>(console::putBareNumber(text.data() + ends[count], value) - text.data());
     ++count;
   }
   size_t size(size_t k) const { return ends[k + 1] - ends[k]; }
@@ -30,13 +32,13 @@ struct Cells {
 void appendColumns(std::string& out, const Cells& cells, size_t width) {
   // A cell and its blanks take at most a number's room and one more; each
   // is copied whole into a row with room for that, and the row cut after.
-  char row[racebase::kMaxHorses * (kBareNumberRoom + 1) + 2 * kBareNumberRoom];
+  char row[racebase::kMaxHorses * (kNumberTextRoom + 1) + 2 * kNumberTextRoom];
   char* at = row;
   for (size_t k = 0; k < cells.count; ++k) {
     const size_t size = cells.size(k);
     const size_t pad = width > size ? width - size : 1;
-    std::memset(at, ' ', kBareNumberRoom);
-    std::memcpy(at + pad, cells.text.data() + cells.ends[k], kBareNumberRoom);
+    std::memset(at, ' ', kNumberTextRoom);
+    std::memcpy(at + pad, cells.text.data() + cells.ends[k], kNumberTextRoom);
     at += pad + size;
   }
   out.append(row, at);
@@ -46,10 +48,10 @@ void appendColumns(std::string& out, const Cells& cells, size_t width) {
 
 void appendRaceText(std::string& out, const racebase::RaceState& race, const racebase::BetPlan& plan,
                     std::string_view date) {
-  // The cells of the three rows; a number's text is ASCII, as wide as long.
   Cells numbers, indices, ranks;
   size_t width = 4;
-  for (int h = 1; h <= racebase::kMaxHorses && static_cast<Figure>(h) <= race.header.runnerCount; ++h) {
+  const int runners = racebase::runnerBound(race.header);
+  for (int h = 1; h <= runners; ++h) {
     numbers.add(static_cast<Figure>(h));
     indices.add(race.horse(h).horseIndex);
     ranks.add(race.ranking.rankOfHorse[static_cast<size_t>(h)]);
@@ -66,9 +68,9 @@ void appendRaceText(std::string& out, const racebase::RaceState& race, const rac
   if (plan.pairs.empty()) out += "  予想できません";
   for (const racebase::BetPair& pair : plan.pairs) {
     out += "  ";
-    racelog::appendBareNumber(out, pair.first);
+    console::appendBareNumber(out, pair.first);
     out += '-';
-    racelog::appendBareNumber(out, pair.second);
+    console::appendBareNumber(out, pair.second);
   }
   out += "\n  連対率  ";
   out += console::toHalfWidth(plan.quinellaRate);

@@ -1,5 +1,7 @@
-// Shift_JIS in its CP932 form, both ways, through the C library's iconv: the
-// one place the program converts, for the log, the font and the files read.
+// Shift_JIS in its CP932 form, both ways: the one place the program
+// converts, for the log, the font and the files read. Natively through the
+// C library's iconv; the web page, whose C library has none, uses tables made
+// from it (console/web/cp932.cpp).
 #pragma once
 
 #include <optional>

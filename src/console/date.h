@@ -12,6 +12,7 @@ struct Date {
   int year = 1996;
   int month = 1;
   int day = 1;
+  bool operator==(const Date&) const = default;
 };
 
 // Today by the machine's clock and time zone.

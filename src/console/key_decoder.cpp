@@ -36,7 +36,6 @@ Key KeyDecoder::next(bool atEnd) {
     const std::string_view s = rest();
     if (s.empty()) return Key::none();
     const auto lead = static_cast<unsigned char>(s[0]);
-    ++examined_;
 
     if (lead == 0x1B) {
       // A read can end anywhere, even right after the ESC.
@@ -45,7 +44,6 @@ Key KeyDecoder::next(bool atEnd) {
         consume(1);
         return Key::of(Key::Kind::Escape);
       }
-      ++examined_;
       if (s[1] != '[' && s[1] != 'O') {
         consume(1);
         return Key::of(Key::Kind::Escape);
@@ -55,7 +53,6 @@ Key KeyDecoder::next(bool atEnd) {
       bool broken = false;
       while (i < s.size() && i < kLongestEscape) {
         const auto b = static_cast<unsigned char>(s[i]);
-        ++examined_;
         if (inRange(b, 0x20, 0x3F)) {
           ++i;
           continue;
@@ -96,7 +93,6 @@ Key KeyDecoder::next(bool atEnd) {
     }
 
     const Utf8Piece piece = firstUtf8(s);
-    examined_ += piece.length - 1;
     if (piece.kind == Utf8Piece::Kind::CutShort && !atEnd) return Key::none();
     consume(piece.length);
     return Key::character(piece.ch);

@@ -35,17 +35,12 @@ class KeyDecoder {
   // the start of a key cut short, which more bytes may finish.
   bool holdsUnfinished() const { return start_ < pending_.size(); }
 
-  // Bytes looked at so far, summed over all calls: the work done, for
-  // checking that decoding stays linear in the input.
-  size_t bytesExamined() const { return examined_; }
-
  private:
   std::string_view rest() const { return std::string_view(pending_).substr(start_); }
   void consume(size_t n) { start_ += n; }
 
   std::string pending_;
   size_t start_ = 0;  // bytes of pending_ already decoded
-  size_t examined_ = 0;
 };
 
 }  // namespace kelvora::console

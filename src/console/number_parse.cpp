@@ -7,8 +7,22 @@
 
 #include "console/text_width.h"
 
+// libc++ before 14 (Emscripten's, for the web page) has no from_chars for
+// floats; web/compat has one that reads as libstdc++'s does.
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+#include "float_from_chars.h"
+#endif
+
 namespace kelvora::console {
 namespace {
+
+std::from_chars_result floatFromChars(const char* first, const char* last, Figure& value) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+  return compat::fromChars(first, last, value);
+#else
+  return std::from_chars(first, last, value);
+#endif
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -79,7 +93,7 @@ ParsedLine parseNumberLine(std::string_view line) {
   int exponent = 0;
   if (!isDecimalNumber(number, exponent)) return {ParsedLine::Kind::Refused, 0};
   Figure value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  const auto [end, error] = floatFromChars(number.data(), number.data() + number.size(), value);
   if (error == std::errc::result_out_of_range) {
     // Too small a magnitude to hold reads as 0; too large is an overflow.
     if (!belowOne(number, exponent)) return {ParsedLine::Kind::Overflow, 0};

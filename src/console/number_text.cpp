@@ -1,5 +1,6 @@
 #include "console/number_text.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -78,37 +79,61 @@ void appendExponent(std::string& out, const Decimal& d) {
   out.append(buffer);
 }
 
-}  // namespace
-
-std::string numberText(Figure value) {
+// The digits of a magnitude at `at`: a whole one below 10^7 is its own
+// seven digits or fewer, with nothing to round (every score, index, horse
+// number and payout is one); any other is rounded to seven significant
+// digits.
+char* putMagnitude(char* at, Figure magnitude) {
   // No figure of the system is infinite: the reader refuses an overflow.
-  assert(std::isfinite(value));
-  std::string out(1, value < 0 ? '-' : ' ');
-  const Figure magnitude = std::fabs(value);
-  // A whole magnitude below 10^7 is its own seven digits or fewer: nothing
-  // to round. Every score, index and horse number is one.
+  assert(std::isfinite(magnitude));
   if (magnitude < 1e7f) {
     const auto whole = static_cast<std::int32_t>(magnitude);
-    if (static_cast<Figure>(whole) == magnitude) {
-      char digits[8];
-      out.append(digits, std::to_chars(digits, digits + sizeof digits, whole).ptr);
-      return out;
-    }
+    if (static_cast<Figure>(whole) == magnitude) return std::to_chars(at, at + 7, whole).ptr;
   }
   const Decimal d = roundedMagnitude(magnitude);
   const int lastPlace = d.exponent - static_cast<int>(d.digits.size()) + 1;
+  std::string text;
   if (d.exponent < kSignificantDigits && lastPlace >= -kSignificantDigits) {
-    appendFixed(out, d);
+    appendFixed(text, d);
   } else {
-    appendExponent(out, d);
+    appendExponent(text, d);
   }
+  assert(text.size() < kNumberTextRoom);
+  return std::copy(text.begin(), text.end(), at);
+}
+
+}  // namespace
+
+char* putNumberText(char* at, Figure value) {
+  *at++ = value < 0 ? '-' : ' ';
+  return putMagnitude(at, std::fabs(value));
+}
+
+char* putBareNumber(char* at, Figure value) {
+  if (value < 0) *at++ = '-';
+  return putMagnitude(at, std::fabs(value));
+}
+
+void appendNumberText(std::string& out, Figure value) {
+  char text[kNumberTextRoom];
+  out.append(text, putNumberText(text, value));
+}
+
+void appendBareNumber(std::string& out, Figure value) {
+  char text[kNumberTextRoom];
+  out.append(text, putBareNumber(text, value));
+}
+
+std::string numberText(Figure value) {
+  std::string out;
+  appendNumberText(out, value);
   return out;
 }
 
 std::string bareNumberText(Figure value) {
-  std::string text = numberText(value);
-  if (text.front() == ' ') text.erase(0, 1);
-  return text;
+  std::string out;
+  appendBareNumber(out, value);
+  return out;
 }
 
 // A field shows its number rounded half away from zero (std::round), so -0.4

@@ -31,8 +31,6 @@ class ToneQueue {
     drain([] {});
   }
 
-  Nanos busyUntil() const { return busyUntil_; }
-
  private:
   // Returns when the last tone has ended: its end, or now if it had already.
   template <typename BeforeWait>

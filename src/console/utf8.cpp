@@ -1,15 +1,6 @@
 #include "console/utf8.h"
 
 namespace kelvora::console {
-namespace {
-
-void appendUtf8(std::string& out, char32_t ch) {
-  char bytes[4];
-  putUtf8(ch, bytes);
-  out.append(bytes, utf8Length(ch));
-}
-
-}  // namespace
 
 std::u32string decodeUtf8(std::string_view text) {
   std::u32string out;

@@ -98,6 +98,12 @@ constexpr void putUtf8(char32_t ch, char* out) {
   }
 }
 
+inline void appendUtf8(std::string& out, char32_t ch) {
+  char bytes[4];
+  putUtf8(ch, bytes);
+  out.append(bytes, utf8Length(ch));
+}
+
 // Every character of the text, broken pieces as U+FFFD.
 std::u32string decodeUtf8(std::string_view text);
 std::string encodeUtf8(char32_t ch);

@@ -24,9 +24,7 @@ std::string shownName(const std::string& path, int standardFd) {
   return console::shownPath(path);
 }
 
-[[noreturn]] void fail(const std::string& name, const std::string& why) {
-  throw WriteFailure("cannot write " + name + ": " + why);
-}
+[[noreturn]] void fail(const std::string& name, const std::string& why) { throw WriteFailure(name, why); }
 
 // Standard output or error when a name stands for it, as a shell takes
 // these names: the bytes go to the descriptor itself, whatever it is.

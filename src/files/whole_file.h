@@ -6,16 +6,19 @@
 // are standard output itself.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "files/file_failure.h"
+
 namespace kelvora::files {
 
-// A file that could not be written; what() is one line that names it.
-class WriteFailure : public std::runtime_error {
+// A file that could not be written: "cannot write NAME: REASON", where NAME
+// is the path as shown, or "to standard output".
+class WriteFailure : public FileFailure {
  public:
-  using std::runtime_error::runtime_error;
+  WriteFailure(const std::string& name, const std::string& reason)
+      : FileFailure("cannot write " + name + ": " + reason, name, reason) {}
 };
 
 // One file for the user, written as the run goes and completed by finish().

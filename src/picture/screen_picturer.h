@@ -3,7 +3,7 @@
 // mapped only when a picture is asked for.
 #pragma once
 
-#include <string>
+#include <cstddef>
 
 #include "console/screen.h"
 
@@ -13,8 +13,10 @@ class ScreenPicturer {
  public:
   virtual ~ScreenPicturer() = default;
   // Writes the screen to path (blinking text shown, no cursor); false with
-  // a one-line reason when it could not.
-  virtual bool save(const std::string& path, const console::Screen& screen, std::string& error) = 0;
+  // a one-line reason in error (at most errorSize bytes, terminated) when
+  // it could not. The module's side of the boundary: data in, data out.
+  virtual bool save(const char* path, const console::Screen& screen, char* error,
+                    std::size_t errorSize) noexcept = 0;
 };
 
 }  // namespace kelvora::picture

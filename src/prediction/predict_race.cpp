@@ -1,8 +1,10 @@
 #include "prediction/predict_race.h"
 
+#include <string>
+
 #include "prediction/select_bets.h"
 #include "racebase/race_screen.h"
-#include "racelog/race_log.h"
+#include "racelog/race_record.h"
 
 namespace kelvora::prediction {
 
@@ -26,10 +28,10 @@ void predictRace(console::Console& con, racebase::RaceState& race, racelog::LogF
 
   racebase::drawShadowPanel(con, {250, 80}, {400, 250});
   con.setColour(0);
-  // From the record's first line to its last nothing waits for the user, so
-  // a signal meanwhile ends the run only once the record is whole.
+  // From here to the record nothing waits for the user, so a signal
+  // meanwhile ends the run only once the record is in the log.
   const console::SignalHold held(con);
-  racelog::logRaceFigures(log, race, con.dateText());
+  const std::string date = con.dateText();
 
   con.playTone(1200, 1);
   con.playTone(800, 1);
@@ -42,7 +44,6 @@ void predictRace(console::Console& con, racebase::RaceState& race, racelog::LogF
       con.printBlanks(36);
       con.printFormatted("## － ##", pair.first, pair.second, LineEnd::End);
     }
-    racelog::logBetPairs(log, plan);
   } else {
     con.moveCursor(8, 34);
     con.printText("今回のレースは", LineEnd::End);
@@ -54,7 +55,10 @@ void predictRace(console::Console& con, racebase::RaceState& race, racelog::LogF
   con.printText("連対確率");
   con.printText(plan.quinellaRate);
   con.printText("％", LineEnd::End);
-  racelog::logRaceClose(log, plan.quinellaRate);
+
+  std::string record;
+  racelog::appendRecord(record, race, date);
+  log.append(record);
 }
 
 }  // namespace kelvora::prediction

@@ -2,21 +2,28 @@
 // ask again until an answer passes, and the races read from a file are
 // checked by the same functions. Typed figures are kept as typed, so a
 // fraction inside a range passes; only the classes, which are one key on
-// the screens, are whole numbers.
+// the screens, are whole numbers. A race's result, typed on the results
+// screen or given in a race file, has rules of its own (below).
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "racebase/race_state.h"
 
 namespace kelvora::racebase {
 
-// A whole number from low to high; the range is tested first, so the value
-// fits an int where it is cut to one.
+// Every float from 2^23 on is a whole number; one below it is whole when
+// cutting it to an integer keeps it as it is.
+inline bool isWhole(Figure value) {
+  return std::fabs(value) >= 0x1p23f || static_cast<Figure>(static_cast<std::int32_t>(value)) == value;
+}
+
+// A whole number from low to high.
 inline bool isWholeFrom(Figure value, int low, int high) {
-  return value >= static_cast<Figure>(low) && value <= static_cast<Figure>(high) &&
-         static_cast<Figure>(static_cast<int>(value)) == value;
+  return value >= static_cast<Figure>(low) && value <= static_cast<Figure>(high) && isWhole(value);
 }
 
 // The digit a key stands for, and 0 for every other key: a class is one key,
@@ -44,5 +51,20 @@ inline bool favouritesDiffer(const std::array<Figure, 4>& favourites) {
 }
 // The past race of a correction, 1 to 3.
 inline bool acceptsPastRaceNumber(Figure k) { return k >= 1 && k <= kPastRaces; }
+
+// The log's lines of horse numbers and indices are written for a whole
+// runner count only.
+inline bool isWholeRunnerCount(Figure count) { return acceptsRunnerCount(count) && isWhole(count); }
+
+// How a race ended: the first and second finishers, two different horses
+// of the race, each a whole horse number; the quinella payout for 100 yen a
+// whole number of yen up to the most the log's number form holds exactly
+// (seven digits).
+inline constexpr int kMaxPayout = 9'999'999;
+inline bool acceptsFinisher(Figure horse, Figure runnerCount) {
+  return isWhole(horse) && acceptsHorse(horse, runnerCount);
+}
+inline bool finishersDiffer(Figure first, Figure second) { return first != second; }
+inline bool acceptsPayout(Figure yen) { return isWholeFrom(yen, 0, kMaxPayout); }
 
 }  // namespace kelvora::racebase

@@ -1,4 +1,4 @@
-// The log's bytes: Shift_JIS in its CP932 form, through the C library's iconv.
+// The log's bytes: Shift_JIS in its CP932 form (console/cp932.h converts).
 // The log is read as bytes and its texts are decoded only to be shown.
 #pragma once
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "console/shown_text.h"
+
 namespace kelvora::racelog {
 namespace {
 
@@ -44,9 +46,21 @@ std::string fullPath(const std::string& path) {
   return failed ? path : absolute.lexically_normal().string();
 }
 
-LogFailure::LogFailure(int errorNumber, const std::string& path)
-    : std::runtime_error(failureMessageFor(errorNumber)),
-      report_("cannot use the log " + fullPath(path) + ": " + reasonFor(errorNumber)) {}
+LogFailure LogFailure::appendFailed(int errorNumber, const std::string& path) {
+  LogFailure failure(Cause::CannotWrite, path, reasonFor(errorNumber),
+                     "cannot use the log " + fullPath(path) + ": " + reasonFor(errorNumber));
+  failure.errorNumber_ = errorNumber;
+  return failure;
+}
+
+LogFailure LogFailure::readFailed(int errorNumber, const std::string& path) {
+  const std::string reason = std::strerror(errorNumber);
+  LogFailure failure(Cause::CannotRead, path, reason, "cannot read the log " + console::shownPath(path) + ": " + reason);
+  failure.errorNumber_ = errorNumber;
+  return failure;
+}
+
+const char* LogFailure::stopMessage() const { return failureMessageFor(errorNumber_); }
 
 const char* failureMessageFor(int errorNumber) {
   for (const auto& entry : kFailureMessages) {

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cassert>
 #include <cerrno>
 #include <optional>
 #include <system_error>
@@ -37,8 +36,6 @@ void lockFileAt(int openFd, dev_t device, ino_t inode, const std::string& path, 
 }  // namespace
 
 LogFile::~LogFile() {
-  // A record left unfinished (the run ended by a signal or an exception
-  // between its lines) was never written: nothing to undo.
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -47,10 +44,8 @@ void LogFile::fail(int errorNumber, int recordFd, off_t recordStart) {
   lock_.reset();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  inRecord_ = false;
   unsynced_ = false;
-  record_.clear();
-  throw LogFailure(errorNumber, path_);
+  throw LogFailure::appendFailed(errorNumber, path_);
 }
 
 // O_NONBLOCK keeps a FIFO without a reader from holding the open forever;
@@ -74,40 +69,19 @@ void LogFile::open() {
 
 void LogFile::close() {
   if (fd_ < 0) return;
-  assert(!inRecord_);
   // A file flushed since its last write is on the disk already.
   if (unsynced_ && syncFails(fd_)) fail(errno);
   unsynced_ = false;
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) {
-    throw LogFailure(errno, path_);
+    throw LogFailure::appendFailed(errno, path_);
   }
 }
 
-void LogFile::beginRecord() {
-  assert(!inRecord_);
+void LogFile::append(std::string_view records) {
   if (fd_ < 0) openFile();
-  record_.clear();
-  inRecord_ = true;
-}
-
-void LogFile::writeLines(std::string_view cp932) {
-  assert(inRecord_);
-  record_ += cp932;
-}
-
-void LogFile::endRecord() {
-  assert(inRecord_);
-  appendLocked(record_);
-  inRecord_ = false;
-  record_.clear();
-}
-
-void LogFile::appendRecords(std::string_view cp932) {
-  assert(!inRecord_);
-  if (fd_ < 0) openFile();
-  appendLocked(cp932);
+  appendLocked(records);
 }
 
 void LogFile::appendLocked(std::string_view cp932) {

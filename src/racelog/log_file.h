@@ -2,16 +2,15 @@
 // reset and at the end. Every failure is a LogFailure with the fatal stop's
 // message.
 //
-// A race's lines are one record, between beginRecord and endRecord, and a
-// record is on the disk whole or not at all. The lines are kept in memory
-// until endRecord, which takes the log's lock, finds the file that is at the
-// path now, writes the whole record to it in one write, flushes it to the
-// disk and lets the lock go. So two races writing into one log keep their
-// records whole, a race running while the results rewrite replaces the log
-// writes into the new file, and a run killed before endRecord leaves nothing
-// of its record. When a write fails, the file is cut back to where the
-// record began before the failure is reported. Races from a file hand over
-// a block of whole records at a time, written the same way.
+// Records are handed over whole (racelog/race_record.h makes them) and are
+// on the disk whole or not at all: append takes the log's lock, finds the
+// file that is at the path now, writes the records to it in one write,
+// flushes them to the disk and lets the lock go. So two races writing into
+// one log keep their records whole, and a race running while the results
+// rewrite replaces the log writes into the new file. When a write fails,
+// the file is cut back to where the records began before the failure is
+// reported. A race hands over its one record; races from a file a block of
+// whole records at a time.
 #pragma once
 
 #include <sys/types.h>
@@ -28,9 +27,9 @@ constexpr const char* kLogFileName = "KELVORA4.DAT";
 
 class LogFile {
  public:
-  // When each record is flushed to the disk.
+  // When the records are flushed to the disk.
   enum class Flush {
-    EveryRecord,  // at endRecord, before the lock goes (the race program)
+    EveryRecord,  // at each append, before the lock goes (the race program)
     AtClose,      // once, at close (a batch of many records)
   };
 
@@ -47,21 +46,14 @@ class LogFile {
   // Everything written reaches the disk before the file is closed.
   void close();
 
-  // Starts a record; nothing is written yet.
-  void beginRecord();
-  // Lines of the record in the log's bytes, each ended by CR LF.
-  void writeLines(std::string_view cp932);
-  // Writes the record at the end of the file at the path, under the lock:
-  // when the path is gone the record is refused (bad path), when another
-  // file was put in its place (a rewrite renamed over it) that one takes the
-  // record. A file whose last line has no line end (an earlier crash, a
-  // hand edit) gets CR LF first, so the record starts on a line of its own;
-  // a last line ended by LF alone is whole.
-  void endRecord();
-
-  // Whole records, in the log's bytes, written as endRecord writes one: in
-  // one write under the lock, all of them or none.
-  void appendRecords(std::string_view cp932);
+  // Whole records, in the log's bytes, written at the end of the file at
+  // the path in one write under the lock, all of them or none (opening the
+  // file first if need be): when the path is gone they are refused (bad
+  // path), when another file was put in its place (a rewrite renamed over
+  // it) that one takes them. A file whose last line has no line end (an
+  // earlier crash, a hand edit) gets CR LF first, so the records start on a
+  // line of their own; a last line ended by LF alone is whole.
+  void append(std::string_view records);
 
   bool isOpen() const { return fd_ >= 0; }
 
@@ -81,10 +73,8 @@ class LogFile {
   // they are looked at once, when it is opened.
   dev_t openDevice_ = 0;
   ino_t openInode_ = 0;
-  bool inRecord_ = false;
   // Bytes were written since the last flush to the disk.
   bool unsynced_ = false;
-  std::string record_;  // the record's lines so far, CP932, each ended by CR LF
   // The lock, while a write holds it: it may lock fd_ itself, so a
   // failure lets it go before fd_ is closed.
   std::optional<LockedLog> lock_;

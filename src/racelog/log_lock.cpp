@@ -97,7 +97,7 @@ LogSnapshot::LogSnapshot(const std::string& path) {
   const LockedLog lock(path, O_RDONLY);
   fd_ = ::fcntl(lock.fd(), F_DUPFD_CLOEXEC, 0);
   if (fd_ < 0) throwErrno(path);
-  size_ = static_cast<size_t>(lock.status().st_size);
+  status_ = lock.status();
 }
 
 LogSnapshot::~LogSnapshot() {

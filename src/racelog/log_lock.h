@@ -74,11 +74,13 @@ class LogSnapshot {
   int fd() const { return fd_; }
   // Where reading the file stops: a file that grows meanwhile is not read
   // without end.
-  size_t size() const { return size_; }
+  size_t size() const { return static_cast<size_t>(status_.st_size); }
+  // The status of the file at the path then, size included.
+  const struct stat& status() const { return status_; }
 
  private:
   int fd_ = -1;
-  size_t size_ = 0;
+  struct stat status_ {};
 };
 
 }  // namespace kelvora::racelog

@@ -25,51 +25,27 @@ bool isDateText(std::string_view s) {
   return true;
 }
 
-// The numbers below are handed back through a reference, with true when
-// there is one: a returned optional float makes every caller wait for its
-// two halves to be stored.
-
-// "-" and one to seven ASCII digits, nothing else: exact as a figure.
-bool shortWholeNumber(std::string_view s, Figure& number) {
-  const bool negative = !s.empty() && s.front() == '-';
-  if (negative) s.remove_prefix(1);
-  if (s.empty() || s.size() > 7) return false;
-  int value = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
+// A number that is not a short whole number, given in CP932 bytes without
+// blanks around it: read as the number reader reads a typed line, full-width
+// digits typed by hand in their decoded form.
+bool typedNumber(std::string_view bytes, Figure& number) {
+  std::optional<std::string> decoded;
+  if (!isAscii(bytes)) {
+    decoded = fromCp932(bytes);
+    if (!decoded) return false;
   }
-  number = static_cast<Figure>(negative ? -value : value);
-  return true;
-}
-
-// A number as the number reader takes a typed one, blanks around it.
-bool bareNumber(std::string_view utf8, Figure& number) {
-  utf8 = trimBlanks(utf8);
-  if (shortWholeNumber(utf8, number)) return true;
-  const console::ParsedLine parsed = console::parseNumberLine(utf8);
+  const console::ParsedLine parsed = console::parseNumberLine(decoded ? *decoded : bytes);
   if (parsed.kind != console::ParsedLine::Kind::Number) return false;
   number = parsed.value;
   return true;
 }
 
-// A number given in CP932 bytes that is not a short whole number: full-width
-// digits typed by hand are read in their decoded form.
-[[gnu::noinline]] bool otherNumber(std::string_view bytes, Figure& number) {
-  if (isAscii(bytes)) return bareNumber(bytes, number);
-  const std::optional<std::string> utf8 = fromCp932(bytes);
-  return utf8 && bareNumber(*utf8, number);
-}
-
-// A number given in CP932 bytes; most are short whole numbers.
-bool numberInBytes(std::string_view bytes, Figure& number) {
-  return shortWholeNumber(trimBlanks(bytes), number) || otherNumber(bytes, number);
-}
-
-// One side of a pair: most are a blank and a short whole number.
-bool pairNumber(std::string_view bytes, Figure& number) {
-  while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
-  return shortWholeNumber(bytes, number) || numberInBytes(bytes, number);
+// A number given in CP932 bytes, blanks around it; most are short whole
+// numbers. The numbers are handed back through a reference, with true when
+// there is one.
+inline bool numberInBytes(std::string_view bytes, Figure& number) {
+  const std::string_view plain = trimBlanks(bytes);
+  return console::readShortWhole(plain, number) || typedNumber(plain, number);
 }
 
 // numberText, " -", numberText; a hand-typed "6-2" reads as well. The hyphen
@@ -94,7 +70,7 @@ bool readPair(std::string_view bytes, bool ascii, Cp932Check& isText, BetPairTex
   }
   if (dash == std::string_view::npos) return false;
   pair.text = bytes;
-  return pairNumber(bytes.substr(0, dash), pair.first) && pairNumber(bytes.substr(dash + skip), pair.second);
+  return numberInBytes(bytes.substr(0, dash), pair.first) && numberInBytes(bytes.substr(dash + skip), pair.second);
 }
 
 // Where the race word ("ﾚｰｽ ") starts in a title from `from` on, walking the title's
@@ -229,73 +205,46 @@ bool LogReader::splitItem(const char*& p, const char* end) {
   }
   // A bare item runs to the next comma and may hold no quote.
   p = start;
-  const bool negative = p < end && *p == '-';
-  if (negative) ++p;
-  int value = 0;
-  int digits = 0;
-  bool other = false;
-  unsigned char bits = 0;
-  while (p < end) {
-    const char c = *p;
-    const auto digit = static_cast<unsigned char>(c - '0');
-    if (digit < 10 && digits < 8) {
-      value = value * 10 + digit;
-      ++digits;
-    } else if (c == ',') {
-      break;
-    } else if (c == '"') {
-      return false;
-    } else {
-      other = true;
-      bits |= static_cast<unsigned char>(c);
-    }
-    ++p;
-  }
-  const bool whole = !other && digits >= 1 && digits <= 7;
+  while (p < end && *p != ',' && *p != '"') ++p;
+  if (p < end && *p == '"') return false;
   const std::string_view bytes(start, static_cast<size_t>(p - start));
-  items_.push_back({other ? trimBlanks(bytes) : bytes, false, whole, negative ? -value : value, bits < 0x80});
+  LineItem item{bytes, false, false, 0, isAscii(bytes)};
+  item.whole = console::readShortWhole(bytes, item.value);
+  if (!item.whole) item.bytes = trimBlanks(bytes);
+  items_.push_back(item);
   return true;
 }
 
 // The items of a numbers line after its label when they are what the race
-// writer puts there, whole numbers and commas alone: read in one walk. False
-// for anything else, which is then split and read item by item.
+// writer puts there, short whole numbers and commas alone: read straight
+// into the record. False for anything else, which is then split and read
+// item by item.
 bool LogReader::readWholeNumbers(std::string_view rest, std::vector<Figure>& into) {
-  // Room for the most the line can hold: each item takes a comma and a digit.
   const size_t before = into.size();
-  into.resize(before + rest.size() / 2);
-  Figure* out = into.data() + before;
-  const char* p = rest.data();
-  const char* const end = p + rest.size();
-  bool sound = p < end;
-  while (sound && p < end) {
-    if (*p++ != ',') {
-      sound = false;
-      break;
-    }
-    const bool negative = p < end && *p == '-';
-    p += negative;
-    const char* const first = p;
-    unsigned value = 0;
-    while (p < end && static_cast<unsigned char>(*p - '0') < 10) value = value * 10 + static_cast<unsigned>(*p++ - '0');
-    const auto digits = p - first;
-    sound = digits >= 1 && digits <= 7 && (p == end || *p == ',');
-    if (sound) *out++ = static_cast<Figure>(negative ? -static_cast<int>(value) : static_cast<int>(value));
+  while (!rest.empty() && rest.front() == ',') {
+    rest.remove_prefix(1);
+    Figure value = 0;
+    const size_t taken = console::takeShortWhole(rest, value);
+    if (taken == 0 || (taken < rest.size() && rest[taken] != ',')) break;
+    into.push_back(value);
+    rest.remove_prefix(taken);
+    if (rest.empty()) return true;
   }
-  into.resize(sound ? static_cast<size_t>(out - into.data()) : before);
-  return sound;
+  into.resize(before);
+  return false;
 }
 
-// The step the line's label names, or -1. The labels' first two bytes
-// differ: most lines are compared in full with one label only.
-int LogReader::stepOf() const {
+// The step the line's label names, or -1. The label of the step that
+// follows in a record is looked at first: in a record as the program
+// writes it, that is the one.
+int LogReader::stepOf(int expected) const {
   if (items_.empty()) return -1;
   const std::string_view label = trimBlanks(items_.front().bytes);
-  if (label.size() < 2) return -1;
   const auto& labels = labels_.labels;
+  const auto labelOf = [&](int s) { return std::string_view(labels[static_cast<size_t>(s - kNumbers)]); };
+  if (expected >= kNumbers && expected < kSteps && label == labelOf(expected)) return expected;
   for (int s = kNumbers; s < kSteps; ++s) {
-    const std::string& known = labels[static_cast<size_t>(s - kNumbers)];
-    if (label[1] == known[1] && label[0] == known[0] && label == known) return s;
+    if (label == labelOf(s)) return s;
   }
   return -1;
 }
@@ -338,7 +287,7 @@ void LogReader::readNumbers(const Line& line, std::vector<Figure>& into) {
   for (size_t k = 1; k < items_.size(); ++k) {
     const LineItem& item = items_[k];
     if (item.whole) {
-      into.push_back(static_cast<Figure>(item.value));
+      into.push_back(item.value);
       continue;
     }
     Figure value = 0;
@@ -454,7 +403,7 @@ LogReader::Parse LogReader::readRecord(const Line& first) {
     const char* const end = p + bytes.size();
     items_.clear();
     bool split = splitItem(p, end);
-    int next = split ? stepOf() : -1;
+    int next = split ? stepOf(step + 1) : -1;
     if ((next == kNumbers || next == kIndices) && inOrder(next) &&
         readWholeNumbers(std::string_view(p, static_cast<size_t>(end - p)), next == kNumbers ? numbers_ : indices_)) {
       step = next;

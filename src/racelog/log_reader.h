@@ -55,9 +55,8 @@ class LogReader {
     int records = 0;  // the records before it
   };
   Place place() const { return {base_ + pos_, line_, records_}; }
+  // Back to a place passed, or to the start (Place{}).
   void seek(const Place& place);
-  // Back to the start, for another pass.
-  void rewind() { seek({}); }
 
   // Passes over the lines before the title line of record number, which
   // next() then reads; the records on the way are only counted. False when
@@ -75,11 +74,11 @@ class LogReader {
   struct LineItem {
     std::string_view bytes;  // without quotes
     bool quoted = false;
-    // A bare item of one to seven digits after an optional "-", nothing
-    // else, and its value: the items of the numbers lines, read as they
-    // are split off.
+    // A bare item that is a short whole number (console::readShortWhole),
+    // and its value: the items of the numbers lines, read as they are split
+    // off.
     bool whole = false;
-    int value = 0;
+    Figure value = 0;
     bool ascii = false;  // every byte below 0x80: CP932 text as it is
   };
   enum class Parse { Done, NeedMore };
@@ -92,7 +91,7 @@ class LogReader {
   bool lineAt(size_t p, int number, Line& line) const;
   std::string_view text(const Line& line) const { return data_.substr(line.begin, line.textEnd - line.begin); }
   bool isTitle(const Line& line) const;
-  int stepOf() const;
+  int stepOf(int expected) const;
   bool splitItem(const char*& p, const char* end);
   bool readWholeNumbers(std::string_view rest, std::vector<Figure>& into);
 

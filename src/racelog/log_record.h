@@ -37,6 +37,7 @@ struct RaceOutcome {
   int first = 0;   // horse number of the winner
   int second = 0;  // horse number of the runner-up
   Yen payout = 0;  // quinella payout for a 100-yen ticket
+  bool operator==(const RaceOutcome&) const = default;
 };
 
 enum class ResultState {
@@ -80,10 +81,5 @@ struct StrayLine {
   size_t begin = 0, end = 0;
   std::string_view text;  // CP932, without its line end
 };
-
-// The largest payout the log can hold exactly in the number form of its
-// records (seven significant digits).
-inline constexpr Yen kMaxPayout = 9'999'999;
-inline constexpr int kMaxHorseNumber = 18;
 
 }  // namespace kelvora::racelog

@@ -17,16 +17,17 @@
 #include "files/write_all.h"
 #include "racelog/cp932.h"
 #include "racelog/log_lock.h"
+#include "racelog/race_record.h"
 
 namespace kelvora::racelog {
 namespace {
 
 std::string reason(int error) { return std::strerror(error); }
 
-using Cause = RewriteFailure::Cause;
+using Cause = LogFailure::Cause;
 
-[[noreturn]] void failUnchanged(Cause cause, const std::string& what, int error) {
-  throw RewriteFailure(cause, reason(error), what + ": " + reason(error) + "; the log is unchanged");
+[[noreturn]] void failUnchanged(const std::string& path, Cause cause, const std::string& what, int error) {
+  throw LogFailure(cause, path, reason(error), what + ": " + reason(error) + "; the log is unchanged");
 }
 
 constexpr const char* kChanged = "the log changed while the result was being saved; nothing was changed";
@@ -73,7 +74,10 @@ class TempFile {
  public:
   explicit TempFile(const std::filesystem::path& log) : name_(tempPattern(log)) {
     fd_ = ::mkstemp(name_.data());
-    if (fd_ < 0) failUnchanged(Cause::CannotWrite, "cannot create a new file beside " + console::shownPath(log.string()), errno);
+    if (fd_ < 0) {
+      failUnchanged(log.string(), Cause::CannotWrite, "cannot create a new file beside " + console::shownPath(log.string()),
+                    errno);
+    }
   }
   ~TempFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -139,14 +143,14 @@ std::string groupName(gid_t gid) {
 
 // The new file gets the log's owner and group, or the rewrite does not
 // happen: a log that changed hands would lock out the user it belongs to.
-void keepOwner(const TempFile& temp, const struct stat& log, const std::string& shownPath) {
+void keepOwner(const TempFile& temp, const struct stat& log, const std::string& path) {
   struct stat made {};
-  if (::fstat(temp.fd(), &made) != 0) failUnchanged(Cause::CannotWrite, "cannot set up " + console::shownPath(temp.name()), errno);
+  if (::fstat(temp.fd(), &made) != 0) failUnchanged(path, Cause::CannotWrite, "cannot set up " + console::shownPath(temp.name()), errno);
   if (made.st_uid == log.st_uid && made.st_gid == log.st_gid) return;
   if (::fchown(temp.fd(), log.st_uid, log.st_gid) == 0) return;
   const std::string owner = "user " + userName(log.st_uid) + " and group " + groupName(log.st_gid);
-  throw RewriteFailure(Cause::OwnerNotKept, owner,
-                       "the log " + shownPath + " belongs to " + owner +
+  throw LogFailure(Cause::OwnerNotKept, path, owner,
+                       "the log " + console::shownPath(path) + " belongs to " + owner +
                            ", which the new file cannot be given as user " + userName(::geteuid()) + " (" +
                            reason(errno) + "); only they or root can save a result; the log is unchanged");
 }
@@ -175,8 +179,9 @@ std::filesystem::path targetOf(const std::string& path) {
 // ends before end was cut short by a program that takes no lock. The copy
 // goes in pieces whose writing to the disk starts as each is in, so that
 // the flush at the end has little left to wait for.
-void copyBytes(int log, size_t start, size_t end, const TempFile& temp, const std::string& shown,
-               const std::string& tempShown) {
+void copyBytes(int log, size_t start, size_t end, const TempFile& temp, const std::string& path) {
+  const std::string shown = console::shownPath(path);
+  const std::string tempShown = console::shownPath(temp.name());
   constexpr size_t kPiece = size_t{8} << 20;
   auto offset = static_cast<off_t>(start);
   off_t written = ::lseek(temp.fd(), 0, SEEK_CUR);
@@ -190,7 +195,7 @@ void copyBytes(int log, size_t start, size_t end, const TempFile& temp, const st
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF &&
           errno != ETXTBSY && errno != EPERM) {
-        failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
+        failUnchanged(path, Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
       }
       if (n < 0) {
         inKernel = false;
@@ -200,13 +205,13 @@ void copyBytes(int log, size_t start, size_t end, const TempFile& temp, const st
     } else {
       n = ::pread(log, buffer.data(), std::min(left, buffer.size()), offset);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failUnchanged(Cause::CannotRead, "cannot read " + shown, errno);
+      if (n < 0) failUnchanged(path, Cause::CannotRead, "cannot read " + shown, errno);
       if (n > 0 && !files::writeAll(temp.fd(), std::string_view(buffer.data(), static_cast<size_t>(n)))) {
-        failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
+        failUnchanged(path, Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
       }
       offset += n;
     }
-    if (n == 0) throw RewriteFailure(Cause::LogChanged, "", kChanged);
+    if (n == 0) throw LogFailure(Cause::LogChanged, path, "", kChanged);
     // Only a start: whether the bytes reached the disk is the flush's to say.
     if (written >= 0) ::sync_file_range(temp.fd(), written, n, SYNC_FILE_RANGE_WRITE);
     written += n;
@@ -215,6 +220,17 @@ void copyBytes(int log, size_t start, size_t end, const TempFile& temp, const st
 
 }  // namespace
 
+std::unique_ptr<LogSnapshot> openLog(const std::string& path) {
+  try {
+    return std::make_unique<LogSnapshot>(path);
+  } catch (const NotRegularFile&) {
+    throw LogFailure(Cause::NotRegularFile, path, "",
+                     "cannot read the log " + console::shownPath(path) + ": " + std::string(files::kNotRegularFile));
+  } catch (const std::system_error& failure) {
+    throw LogFailure::readFailed(failure.code().value(), path);
+  }
+}
+
 void rewriteLog(const std::string& path, const std::function<std::optional<Splice>(LogReader&)>& plan) {
   const std::filesystem::path target = targetOf(path);
   const std::string shown = console::shownPath(path);
@@ -222,43 +238,43 @@ void rewriteLog(const std::string& path, const std::function<std::optional<Splic
   try {
     lock.emplace(target.string(), O_RDONLY);
   } catch (const NotRegularFile&) {
-    throw RewriteFailure(Cause::NotRegularFile, "",
-                         "cannot read the log " + shown + ": not a regular file (a folder, a FIFO or a device)");
+    throw LogFailure(Cause::NotRegularFile, path, "",
+                     "cannot read the log " + shown + ": " + std::string(files::kNotRegularFile));
   } catch (const std::system_error& failure) {
-    throw RewriteFailure(Cause::CannotRead, reason(failure.code().value()),
+    throw LogFailure(Cause::CannotRead, path, reason(failure.code().value()),
                          "cannot open the log " + shown + ": " + reason(failure.code().value()));
   }
   removeLeftoverTempFiles(target);
   // The status of the bytes read: an append by a program that takes no
   // lock shows in the size.
   struct stat read {};
-  if (::fstat(lock->fd(), &read) != 0) failUnchanged(Cause::CannotRead, "cannot read " + shown, errno);
+  if (::fstat(lock->fd(), &read) != 0) failUnchanged(path, Cause::CannotRead, "cannot read " + shown, errno);
   const auto size = static_cast<size_t>(read.st_size);
   std::optional<Splice> splice;
   try {
     LogReader log(lock->fd(), size);
     splice = plan(log);
   } catch (const std::system_error& failure) {
-    failUnchanged(Cause::CannotRead, "cannot read " + shown, failure.code().value());
+    failUnchanged(path, Cause::CannotRead, "cannot read " + shown, failure.code().value());
   }
   if (!splice) return;
 
   const StopSignalsHeld held;
   TempFile temp(target);
   const std::string tempShown = console::shownPath(temp.name());
-  if (::fchmod(temp.fd(), read.st_mode & 07777) != 0) failUnchanged(Cause::CannotWrite, "cannot set up " + tempShown, errno);
-  keepOwner(temp, read, shown);
-  copyBytes(lock->fd(), 0, splice->from, temp, shown, tempShown);
-  if (!files::writeAll(temp.fd(), splice->bytes)) failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
-  copyBytes(lock->fd(), splice->to, size, temp, shown, tempShown);
-  if (::fsync(temp.fd()) != 0) failUnchanged(Cause::CannotWrite, "cannot flush the new log " + tempShown, errno);
-  if (temp.close() != 0) failUnchanged(Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
-  if (held.signalWaiting()) throw RewriteFailure(Cause::Stopped, "", "stopped by a signal; the log is unchanged");
+  if (::fchmod(temp.fd(), read.st_mode & 07777) != 0) failUnchanged(path, Cause::CannotWrite, "cannot set up " + tempShown, errno);
+  keepOwner(temp, read, path);
+  copyBytes(lock->fd(), 0, splice->from, temp, path);
+  if (!files::writeAll(temp.fd(), splice->bytes)) failUnchanged(path, Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
+  copyBytes(lock->fd(), splice->to, size, temp, path);
+  if (::fsync(temp.fd()) != 0) failUnchanged(path, Cause::CannotWrite, "cannot flush the new log " + tempShown, errno);
+  if (temp.close() != 0) failUnchanged(path, Cause::CannotWrite, "cannot write the new log " + tempShown, errno);
+  if (held.signalWaiting()) throw LogFailure(Cause::Stopped, path, "", "stopped by a signal; the log is unchanged");
   // The lock keeps out every writer that takes it; this finds one that
   // does not (an editor, "echo >>"), whose bytes the rename would drop.
-  if (!sameFile(target, read)) throw RewriteFailure(Cause::LogChanged, "", kChanged);
+  if (!sameFile(target, read)) throw LogFailure(Cause::LogChanged, path, "", kChanged);
   if (::rename(temp.name().c_str(), target.c_str()) != 0) {
-    failUnchanged(Cause::CannotWrite, "cannot put the new log in place of " + shown, errno);
+    failUnchanged(path, Cause::CannotWrite, "cannot put the new log in place of " + shown, errno);
   }
   temp.renamed();
 
@@ -267,7 +283,7 @@ void rewriteLog(const std::string& path, const std::function<std::optional<Splic
   const int error = errno;
   if (dir >= 0) ::close(dir);
   if (!flushed) {
-    throw RewriteFailure(Cause::FolderNotFlushed, reason(error),
+    throw LogFailure(Cause::FolderNotFlushed, path, reason(error),
                          "the log " + shown + " was replaced, but its folder could not be flushed: " + reason(error));
   }
 }
@@ -278,7 +294,7 @@ Splice resultSplice(std::string_view recordBytes, const LogRecord& record, const
   for (size_t k = 0; k < 3; ++k) {
     const LogLine& line = record.resultLines[k];
     splice.bytes.append(recordBytes.substr(pos - record.begin, line.begin - pos));
-    splice.bytes.append(toCp932(lines[k]));
+    splice.bytes.append(lines[k]);
     pos = line.textEnd;
   }
   return splice;
@@ -290,22 +306,22 @@ SavedResult saveResult(const std::string& path, int number, const RaceOutcome& o
   rewriteLog(path, [&](LogReader& log) -> std::optional<Splice> {
     if (!log.skipToRecord(number)) {
       const std::string count = "it has " + std::to_string(log.records());
-      throw RewriteFailure(Cause::NoSuchRecord, count,
+      throw LogFailure(Cause::NoSuchRecord, path, count,
                            "the log " + console::shownPath(path) + " has no record " + std::to_string(number) +
                                " (" + count + "); the log is unchanged");
     }
     log.next();
     const LogRecord& record = log.record();
     if (!expectedTitle.empty() && record.title != expectedTitle) {
-      throw RewriteFailure(Cause::RecordChanged, "",
+      throw LogFailure(Cause::RecordChanged, path, "",
                            "record " + std::to_string(number) + " changed since it was read; the log is unchanged");
     }
     const std::string problem = outcomeProblem(record, outcome);
-    if (!problem.empty()) throw RewriteFailure(Cause::BadResult, problem, problem + "; the log is unchanged");
+    if (!problem.empty()) throw LogFailure(Cause::BadResult, path, problem, problem + "; the log is unchanged");
     saved.title = fromCp932(record.title).value_or(std::string());
     saved.previous = record.resultState;
     saved.settlement = settle(record.pairs, outcome);
-    Splice splice = resultSplice(log.recordBytes(), record, resultLineTexts(outcome, saved.settlement.balance()));
+    Splice splice = resultSplice(log.recordBytes(), record, resultLines(outcome, saved.settlement.balance()));
     const std::string_view old = log.recordBytes().substr(splice.from - record.begin, splice.to - splice.from);
     if (splice.bytes == old) return std::nullopt;
     return splice;

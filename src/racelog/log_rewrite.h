@@ -8,39 +8,22 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "racelog/log_failure.h"
+#include "racelog/log_lock.h"
 #include "racelog/log_reader.h"
 #include "racelog/race_result.h"
 
 namespace kelvora::racelog {
 
-// A rewrite that did not happen (or, for the folder flush, whose durability
-// is not certain); what() is one line for the user, naming the file. The
-// cause and the reason (the system's, or what was wrong with the record)
-// let a screen say it in its own words.
-class RewriteFailure : public std::runtime_error {
- public:
-  enum class Cause {
-    CannotRead,        // the log could not be opened or read
-    NotRegularFile,    // a folder, a FIFO or a device at the log's path
-    CannotWrite,       // the new file could not be made, written or put in place
-    LogChanged,        // another program changed the log meanwhile
-    RecordChanged,     // the record is no longer the one that was chosen
-    NoSuchRecord,
-    BadResult,         // the result does not fit the record
-    OwnerNotKept,      // the new file could not be given the log's owner
-    FolderNotFlushed,  // replaced, but the folder's flush failed
-    Stopped,           // a signal came during the rewrite
-  };
-  RewriteFailure(Cause why, std::string reasonText, const std::string& message)
-      : std::runtime_error(message), cause(why), reason(std::move(reasonText)) {}
-  Cause cause;
-  std::string reason;
-};
+// The log as it stands, to be read: its size taken under the lock, its
+// bytes read without it (LogSnapshot). One that cannot be opened is a
+// LogFailure (CannotRead, NotRegularFile) naming it.
+std::unique_ptr<LogSnapshot> openLog(const std::string& path);
 
 // Bytes [from, to) of the log replaced by these bytes.
 struct Splice {
@@ -50,12 +33,16 @@ struct Splice {
 };
 
 // plan gets a reader over the locked log and says what to replace, or
-// nothing to leave the file alone; it may throw RewriteFailure to leave the
-// log as it is.
+// nothing to leave the file alone; it may throw LogFailure to leave the log
+// as it is. A rewrite that did not happen (or, for the folder's flush, whose
+// durability is not certain) is a LogFailure: what() is one line for the
+// user, naming the file, and the cause and the reason (the system's, or
+// what was wrong with the record) let a screen say it in its own words.
 void rewriteLog(const std::string& path, const std::function<std::optional<Splice>(LogReader&)>& plan);
 
-// The splice that puts the three result lines (UTF-8, without line ends) in
-// place of the record's, each line keeping its own line end. recordBytes
+// The splice that puts the three result lines (the log's bytes, without
+// line ends: resultLines) in place of the record's, each line keeping its
+// own line end. recordBytes
 // are the record's bytes, from record.begin to record.end.
 Splice resultSplice(std::string_view recordBytes, const LogRecord& record, const std::array<std::string, 3>& lines);
 

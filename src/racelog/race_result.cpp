@@ -1,41 +1,33 @@
 #include "racelog/race_result.h"
 
-#include <cmath>
-
-#include "console/number_text.h"
 #include "racebase/entry_rules.h"
 
 namespace kelvora::racelog {
 namespace {
 
-bool isHorseNumber(Figure value) { return value >= 1 && std::floor(value) == value; }
+// A horse number of some race: a whole number from 1.
+bool isHorseNumber(Figure value) { return value >= 1 && racebase::isWhole(value); }
 
-std::string bare(Yen value) { return console::bareNumberText(static_cast<Figure>(value)); }
+bool isTicket(Figure first, Figure second) { return isHorseNumber(first) && isHorseNumber(second); }
 
-}  // namespace
-
-bool acceptsFinisher(Figure horse, int runners) { return racebase::isWholeFrom(horse, 1, runners); }
-bool acceptsPayout(Figure yen) { return racebase::isWholeFrom(yen, 0, static_cast<int>(kMaxPayout)); }
-
-bool isTicket(const BetPairText& pair) { return isHorseNumber(pair.first) && isHorseNumber(pair.second); }
-
-bool hits(const BetPairText& pair, const RaceOutcome& outcome) {
-  if (!isTicket(pair)) return false;
-  const auto first = static_cast<Figure>(outcome.first);
-  const auto second = static_cast<Figure>(outcome.second);
-  return (pair.first == first && pair.second == second) || (pair.first == second && pair.second == first);
+bool hits(Figure first, Figure second, const RaceOutcome& outcome) {
+  if (!isTicket(first, second)) return false;
+  const auto winner = static_cast<Figure>(outcome.first);
+  const auto runnerUp = static_cast<Figure>(outcome.second);
+  return (first == winner && second == runnerUp) || (first == runnerUp && second == winner);
 }
 
-Settlement settle(std::span<const BetPairText> pairs, const RaceOutcome& outcome) {
+template <typename Pair>
+Settlement settleAll(std::span<const Pair> pairs, const RaceOutcome& outcome) {
   Settlement s;
-  for (const BetPairText& pair : pairs) {
-    if (!isTicket(pair)) {
+  for (const Pair& pair : pairs) {
+    if (!isTicket(pair.first, pair.second)) {
       ++s.nonTickets;
       continue;
     }
     ++s.tickets;
     s.stake += kTicketPrice;
-    if (hits(pair, outcome)) {
+    if (hits(pair.first, pair.second, outcome)) {
       ++s.hits;
       s.returned += outcome.payout;
     }
@@ -43,24 +35,30 @@ Settlement settle(std::span<const BetPairText> pairs, const RaceOutcome& outcome
   return s;
 }
 
-std::array<std::string, 3> resultLineTexts(const RaceOutcome& outcome, Yen balance) {
-  return {"\"" + std::string(kResultLabel) + "\"," + bare(outcome.first) + "," + bare(outcome.second),
-          "\"" + std::string(kPayoutLabel) + "\"," + bare(outcome.payout),
-          "\"" + std::string(kBalanceLabel) + "\"," + bare(balance)};
+}  // namespace
+
+bool hits(const BetPairText& pair, const RaceOutcome& outcome) { return hits(pair.first, pair.second, outcome); }
+
+Settlement settle(std::span<const BetPairText> pairs, const RaceOutcome& outcome) { return settleAll(pairs, outcome); }
+
+Settlement settle(std::span<const racebase::BetPair> pairs, const RaceOutcome& outcome) {
+  return settleAll(pairs, outcome);
 }
 
 std::string outcomeProblem(const LogRecord& record, const RaceOutcome& outcome) {
   if (!record.readable) return "record " + std::to_string(record.number) + " is unreadable (line " +
                                std::to_string(record.problemLine) + ": " + std::string(record.problem) + ")";
-  const int limit = record.runnerCount() > 0 ? record.runnerCount() : kMaxHorseNumber;
+  const int runners = record.runnerCount() > 0 ? record.runnerCount() : racebase::kMaxHorses;
   for (int horse : {outcome.first, outcome.second}) {
-    if (horse < 1 || horse > limit) {
-      return "horse number " + std::to_string(horse) + " is not in the race (1 to " + std::to_string(limit) + ")";
+    if (!racebase::acceptsFinisher(static_cast<Figure>(horse), static_cast<Figure>(runners))) {
+      return "horse number " + std::to_string(horse) + " is not in the race (1 to " + std::to_string(runners) + ")";
     }
   }
-  if (outcome.first == outcome.second) return "the first and second finishers must be different horses";
-  if (outcome.payout < 0 || outcome.payout > kMaxPayout) {
-    return "the payout must be a whole number of yen from 0 to " + std::to_string(kMaxPayout);
+  if (!racebase::finishersDiffer(static_cast<Figure>(outcome.first), static_cast<Figure>(outcome.second))) {
+    return "the first and second finishers must be different horses";
+  }
+  if (!racebase::acceptsPayout(static_cast<Figure>(outcome.payout))) {
+    return "the payout must be a whole number of yen from 0 to " + std::to_string(racebase::kMaxPayout);
   }
   return "";
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/text_width.h"
+#include "racebase/entry_rules.h"
 #include "racelog/cp932.h"
 
 namespace kelvora::racelog {
@@ -30,13 +31,15 @@ std::optional<int> horseNumber(std::string_view part) {
   int number = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
-  if (number < 1 || number > kMaxHorseNumber) return std::nullopt;
+  if (!racebase::acceptsFinisher(static_cast<Figure>(number), racebase::kMaxHorses)) return std::nullopt;
   return number;
 }
 
-// ASCII digits only, or digit groups of three separated by commas.
+// ASCII digits only, or digit groups of three separated by commas; at most
+// twelve digits.
 std::optional<Yen> digitGroups(std::string_view s) {
-  std::string digits;
+  Yen value = 0;
+  size_t digits = 0;
   size_t group = 0;
   int groups = 0;
   for (char c : s) {
@@ -45,15 +48,14 @@ std::optional<Yen> digitGroups(std::string_view s) {
       group = 0;
       ++groups;
     } else if (c >= '0' && c <= '9') {
-      digits.push_back(c);
+      if (++digits > 12) return std::nullopt;
+      value = value * 10 + (c - '0');
       ++group;
     } else {
       return std::nullopt;
     }
   }
-  if (group == 0 || (groups > 0 && group != 3) || digits.size() > 12) return std::nullopt;
-  Yen value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (group == 0 || (groups > 0 && group != 3)) return std::nullopt;
   return value;
 }
 
@@ -82,7 +84,9 @@ std::optional<std::pair<int, int>> readFinishers(std::span<const std::string_vie
       start = dash + 1;
     }
   }
-  if (parts != 2 || numbers[0] == numbers[1]) return std::nullopt;
+  if (parts != 2 || !racebase::finishersDiffer(static_cast<Figure>(numbers[0]), static_cast<Figure>(numbers[1]))) {
+    return std::nullopt;
+  }
   return std::pair{numbers[0], numbers[1]};
 }
 
@@ -111,7 +115,7 @@ std::optional<Yen> readYen(std::span<const std::string_view> items, bool allowNe
   }
   if (negative && !allowNegative) return std::nullopt;
   const auto value = digitGroups(s);
-  if (!value || *value > kMaxPayout) return std::nullopt;
+  if (!value || *value > racebase::kMaxPayout) return std::nullopt;
   return negative ? -*value : *value;
 }
 

@@ -16,10 +16,6 @@ struct Glyph {
   int width = 8;  // 8 or 16 dots
   // One row per dot row, the leftmost dot in the top bit.
   std::array<std::uint16_t, 16> rows{};
-
-  bool dotAt(int x, int y) const {
-    return (rows[static_cast<size_t>(y)] & (0x8000u >> x)) != 0;
-  }
 };
 
 // A font file that is missing or unreadable; the message is one line.

@@ -9,20 +9,28 @@
 // in ../lib/kelvora/ from it (an installed program). It stays loaded for the
 // rest of the run once found.
 //
-// Adding a front end or device that uses SDL (the window front end, say):
-//   1. its code goes into the kelvora_sdl_parts library in CMakeLists.txt;
-//   2. its factory is one more extern "C" function in sdl_module_exports.cpp,
-//      declared below with its name constant, returning an object behind an
-//      interface the main program already knows (window::WindowDevice for
-//      the window) that the caller owns and deletes through it. What comes
-//      back from its calls is data: none may throw into the program, whose
-//      C++ runtime is not the module's;
-//   3. the main program gets it with sdlmodule::find<...>(name, error).
-// Changing a signature here means raising kAbiVersion.
+// The modules' entry points are in src/modules/, what they are made of in
+// src/sdl/ (all that calls SDL) and src/picture/. Adding a device that uses
+// SDL:
+//   1. its code goes into src/sdl/;
+//   2. its factory is one more extern "C" function in
+//      modules/sdl_module_exports.cpp, declared below with its name constant,
+//      returning an object behind an interface the main program already
+//      knows (window::WindowDevice for the window) that the caller owns and
+//      deletes through it;
+//   3. the main program gets it with sdlmodule::find<...>(kModuleName, name).
+// The boundary passes data only: numbers, flags, C strings and buffers the
+// caller owns. No std::string crosses it and no exception leaves a module,
+// whose C++ runtime is not the program's: every call into a module catches
+// what it throws and hands back a reason (copyReason). Changing a signature
+// here means raising kAbiVersion.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace kelvora::audio {
 class ToneSink;
@@ -39,7 +47,7 @@ namespace kelvora::sdlmodule {
 
 constexpr const char* kModuleName = "kelvora-sdl.so";
 constexpr const char* kPictureModuleName = "kelvora-picture.so";
-constexpr int kAbiVersion = 3;
+constexpr int kAbiVersion = 4;
 
 // int kelvora_sdl_module_abi(void): kAbiVersion of the build that made it
 // (every module has it).
@@ -66,18 +74,32 @@ constexpr const char* kOpenScreenPicturerSymbol = "kelvora_open_screen_picturer"
 using OpenScreenPicturerFunction = picture::ScreenPicturer* (*)(bool sixteenColours, char* error,
                                                                 std::size_t errorSize);
 
+// A module's side of the boundary: the message into the caller's buffer,
+// cut to errorSize - 1 bytes and terminated.
+inline void copyReason(std::string_view message, char* error, std::size_t errorSize) noexcept {
+  if (error == nullptr || errorSize == 0) return;
+  const std::size_t n = message.size() < errorSize - 1 ? message.size() : errorSize - 1;
+  std::memcpy(error, message.data(), n);
+  error[n] = '\0';
+}
+
+// A function a module exports, or nullptr with why not in one line (no
+// "\n"): the module is not found, does not load (SDL itself missing, say)
+// or lacks the name.
+template <typename Function>
+struct Found {
+  Function function = nullptr;
+  std::string reason;
+};
+
 // The address of a function a module exports, loading the module first if
-// need be; nullptr with a one-line reason (no "\n") in error when the module
-// is not found, does not load (SDL itself missing, say) or lacks the name.
-void* findSymbol(const char* module, const char* name, std::string& error);
+// need be.
+Found<void*> findSymbol(const char* module, const char* name);
 
 template <typename Function>
-Function find(const char* name, std::string& error) {
-  return reinterpret_cast<Function>(findSymbol(kModuleName, name, error));
-}
-template <typename Function>
-Function findIn(const char* module, const char* name, std::string& error) {
-  return reinterpret_cast<Function>(findSymbol(module, name, error));
+Found<Function> find(const char* module, const char* name) {
+  Found<void*> found = findSymbol(module, name);
+  return {reinterpret_cast<Function>(found.function), std::move(found.reason)};
 }
 
 }  // namespace kelvora::sdlmodule

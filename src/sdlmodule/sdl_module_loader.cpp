@@ -52,18 +52,15 @@ Loaded load(const std::string& module) {
 }  // namespace
 
 // One run uses at most the two modules, each from one thread.
-void* findSymbol(const char* module, const char* name, std::string& error) {
+Found<void*> findSymbol(const char* module, const char* name) {
   static std::map<std::string, Loaded> loaded;
   auto known = loaded.find(module);
   if (known == loaded.end()) known = loaded.emplace(module, load(module)).first;
   const Loaded& found = known->second;
-  if (found.handle == nullptr) {
-    error = found.error;
-    return nullptr;
-  }
+  if (found.handle == nullptr) return {nullptr, found.error};
   void* symbol = ::dlsym(found.handle, name);
-  if (symbol == nullptr) error = std::string(module) + " has no " + name;
-  return symbol;
+  if (symbol == nullptr) return {nullptr, std::string(module) + " has no " + name};
+  return {symbol, {}};
 }
 
 }  // namespace kelvora::sdlmodule

@@ -23,7 +23,7 @@ std::optional<console::Date> checkedDate(const TerminalOptions& options) {
 
 TerminalPlatform::TerminalPlatform(const TerminalOptions& options)
     : date_(checkedDate(options)),
-      sink_(audio::openFrontEndSink(options.sound)),
+      sink_(audio::openToneSink(options.sound)),
       sinkCloser_(*sink_),
       painter_(session_.caps(), session_.widths()),
       size_(session_.size()) {}

@@ -39,11 +39,6 @@ WebPlatform::WebPlatform(const render::Font& font, std::optional<console::Date> 
   rowsShown_.fill(UINT64_MAX);
 }
 
-void WebPlatform::paint(const Screen& model, render::BlinkPhase phase, bool cursor) {
-  render::renderInto(frame_, model, font_, {phase, cursor});
-  page::showFrame(frame_.dots.data());
-}
-
 // Only the rows that changed, so that a screen reader speaks what changed:
 // the digit typed, or the whole of a new screen.
 void WebPlatform::showChangedRows(const Screen& model) {
@@ -58,29 +53,24 @@ void WebPlatform::showChangedRows(const Screen& model) {
 void WebPlatform::present(const Screen& model) {
   keepLogIfChanged();
   showChangedRows(model);
-  if (render::dependsOnBlink(model)) {
-    blinking_ = model;
-  } else {
-    blinking_.reset();
-  }
-  phase_ = render::blinkPhaseAt(now());
-  paint(model, phase_, true);
+  blink_.shown(model, now());
+  blink_.make(model, font_);
+  page::showFrame(blink_.frame().dots.data());
 }
 
 void WebPlatform::followBlink() {
-  if (!blinking_) return;
-  const render::BlinkPhase phase = render::blinkPhaseAt(steadyNow());
-  if (phase == phase_) return;
-  phase_ = phase;
-  paint(*blinking_, phase_, true);
+  if (blink_.follow(steadyNow())) page::showFrame(blink_.frame().dots.data());
+}
+
+// The wait ends at the blink's next change, at least a millisecond away.
+double WebPlatform::untilBlink(Nanos real, double ms) const {
+  if (blink_.nextChange() == Nanos::max()) return ms;
+  const double blink = std::max(msFrom(real, blink_.nextChange()), 1.0);
+  return ms < 0 ? blink : std::min(ms, blink);
 }
 
 void WebPlatform::waitForInput(double ms) {
-  if (blinking_) {
-    const double untilBlink = std::max(msFrom(steadyNow(), render::nextBlinkChange(steadyNow())), 1.0);
-    ms = ms < 0 ? untilBlink : std::min(ms, untilBlink);
-  }
-  page::waitForInput(ms);
+  page::waitForInput(untilBlink(steadyNow(), ms));
   followBlink();
 }
 
@@ -130,9 +120,7 @@ void WebPlatform::sleepUntil(Nanos time) {
     throwIfInterrupted();
     const Nanos real = now();
     if (time <= real) break;
-    double ms = msFrom(real, time);
-    if (blinking_) ms = std::min(ms, std::max(msFrom(real, render::nextBlinkChange(real)), 1.0));
-    page::sleep(ms);
+    page::sleep(untilBlink(real, msFrom(real, time)));
     followBlink();
   }
   wokeFor_ = time;
@@ -145,8 +133,8 @@ console::Date WebPlatform::today() {
 
 void WebPlatform::runEnded(const Screen& last, bool /*cameToItsEnd*/) {
   keepLogIfChanged();
-  blinking_.reset();
-  paint(last, render::BlinkPhase::Shown, false);
+  blink_.still(last, font_);
+  page::showFrame(blink_.frame().dots.data());
   showChangedRows(last);
 }
 

@@ -12,8 +12,8 @@
 
 #include "console/platform.h"
 #include "console/screen.h"
+#include "render/blinking_frame.h"
 #include "render/font.h"
-#include "render/frame.h"
 
 namespace kelvora::web {
 
@@ -34,9 +34,10 @@ class WebPlatform final : public console::Platform {
   void runEnded(const console::Screen& last, bool cameToItsEnd) override;
 
  private:
-  void paint(const console::Screen& model, render::BlinkPhase phase, bool cursor);
   void showChangedRows(const console::Screen& model);
   void followBlink();
+  // A wait of ms (negative: no limit) from real, cut at the blink's change.
+  double untilBlink(console::Nanos real, double ms) const;
   // Gives the browser its turn for at most ms (negative: no limit), waking
   // for input, and at blink changes to show them.
   void waitForInput(double ms);
@@ -45,11 +46,8 @@ class WebPlatform final : public console::Platform {
 
   const render::Font& font_;
   std::optional<console::Date> date_;
-  render::Frame frame_;
-  // The model last shown, while it blinks: a change of the phase draws it
-  // again, never a model the console has not shown yet.
-  std::optional<console::Screen> blinking_;
-  render::BlinkPhase phase_ = render::BlinkPhase::Shown;
+  // The model last shown, its blinking rows ready in the other phase.
+  render::BlinkingFrame blink_;
   // The end of the last wait for a tone: a tone started right after it
   // follows the one before without a gap (see startTone).
   console::Nanos wokeFor_{0};

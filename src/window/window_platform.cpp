@@ -31,13 +31,12 @@ bool offscreenAllowed() {
 
 std::unique_ptr<WindowDevice> openDevice(WindowSettings settings) {
   settings.allowOffscreen = settings.allowOffscreen || offscreenAllowed();
-  std::string error;
   const auto open =
-      sdlmodule::find<sdlmodule::OpenWindowDeviceFunction>(sdlmodule::kOpenWindowDeviceSymbol, error);
-  if (open == nullptr) throw CannotStart(CannotStart::Cause::Device, "window: " + error);
+      sdlmodule::find<sdlmodule::OpenWindowDeviceFunction>(sdlmodule::kModuleName, sdlmodule::kOpenWindowDeviceSymbol);
+  if (open.function == nullptr) throw CannotStart(CannotStart::Cause::Device, "window: " + open.reason);
   bool setting = false;
   char reason[512] = "";
-  WindowDevice* device = open(&settings, &setting, reason, sizeof reason);
+  WindowDevice* device = open.function(&settings, &setting, reason, sizeof reason);
   if (device == nullptr) throw CannotStart(setting ? CannotStart::Cause::Setting : CannotStart::Cause::Device, reason);
   return std::unique_ptr<WindowDevice>(device);
 }
@@ -80,7 +79,7 @@ void WindowPlatform::present(const console::Screen& model) {
 void WindowPlatform::show(const console::Screen& model) {
   device_->present(model, now());
   if (sink_) return;
-  sink_ = audio::openFrontEndSink(sound_);
+  sink_ = audio::openToneSink(sound_);
   // Over any handlers the sound's libraries put in while they started.
   signals_.reinstall();
 }

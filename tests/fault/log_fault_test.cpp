@@ -21,7 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "file_bytes.h"
 #include "log_fixture.h"
+#include "temp_dir.h"
 #include "race_script.h"
 #include "racelog/cp932.h"
 #include "log_contents.h"
@@ -30,30 +32,6 @@ namespace kelvora::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kelvora-fault-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-};
-
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 const std::string kRecord = logBytes(exampleRecord());
 constexpr int kEarlierRecords = 40;
@@ -124,7 +102,7 @@ Outcome runProgram(const fs::path& dir, const std::string& keys, const Fault& fa
   Outcome outcome;
   if (WIFEXITED(raw)) outcome.status = WEXITSTATUS(raw);
   if (WIFSIGNALED(raw)) outcome.signal = WTERMSIG(raw);
-  outcome.screen = readBytes(dir / "screen.txt");
+  outcome.screen = readFile(dir / "screen.txt");
   return outcome;
 }
 
@@ -156,10 +134,10 @@ TEST_P(FaultDuringARecord, LeavesNoPieceOrAPieceTheNextRecordDoesNotJoin) {
   // leaves room for the screen file, which the limit holds to as well.
   std::string earlier;
   for (int k = 0; k < kEarlierRecords; ++k) earlier += kRecord;
-  writeBytes(dir.path / "KELVORA4.DAT", earlier);
+  writeFile(dir.path() / "KELVORA4.DAT", earlier);
 
-  const Outcome failed = runProgram(dir.path, kRaceKeys + "x", point.fault);
-  const std::string afterFault = readBytes(dir.path / "KELVORA4.DAT");
+  const Outcome failed = runProgram(dir.path(), kRaceKeys + "x", point.fault);
+  const std::string afterFault = readFile(dir.path() / "KELVORA4.DAT");
   ASSERT_EQ(afterFault.compare(0, earlier.size(), earlier), 0) << "earlier records changed";
   if (*point.message != '\0') {
     EXPECT_EQ(failed.status, 1);
@@ -169,11 +147,11 @@ TEST_P(FaultDuringARecord, LeavesNoPieceOrAPieceTheNextRecordDoesNotJoin) {
   }
   EXPECT_EQ(afterFault, earlier) << "a piece of the record is left";
 
-  const Outcome next = runProgram(dir.path, kRaceKeys + "n", Fault{});
+  const Outcome next = runProgram(dir.path(), kRaceKeys + "n", Fault{});
   EXPECT_EQ(next.status, 0);
   std::string expected = afterFault;
   if (expected.size() >= 2 && expected.compare(expected.size() - 2, 2, "\r\n") != 0) expected += "\r\n";
-  EXPECT_EQ(readBytes(dir.path / "KELVORA4.DAT"), expected + kRecord);
+  EXPECT_EQ(readFile(dir.path() / "KELVORA4.DAT"), expected + kRecord);
 }
 
 const char* const kNoSpace = "ディスクに書き込むスペースがありません(ERR=61)";
@@ -199,9 +177,9 @@ TEST(LogFile, HandEditedEndGetsALineBreakBeforeTheRecordOnlyWhenItHasNone) {
   for (const auto& [old, before] : cases) {
     SCOPED_TRACE(::testing::PrintToString(old));
     TempDir dir;
-    writeBytes(dir.path / "KELVORA4.DAT", old);
-    EXPECT_EQ(runProgram(dir.path, kRaceKeys + "n", Fault{}).status, 0);
-    const std::string log = readBytes(dir.path / "KELVORA4.DAT");
+    writeFile(dir.path() / "KELVORA4.DAT", old);
+    EXPECT_EQ(runProgram(dir.path(), kRaceKeys + "n", Fault{}).status, 0);
+    const std::string log = readFile(dir.path() / "KELVORA4.DAT");
     EXPECT_EQ(log, before + kRecord);
     // The old line stays the one line outside the record; no empty one joins it.
     const test::LogContents contents = test::readLog(log);
@@ -213,10 +191,10 @@ TEST(LogFile, HandEditedEndGetsALineBreakBeforeTheRecordOnlyWhenItHasNone) {
 
 TEST(LogFile, FolderRemovedDuringTheRaceIsABadPath) {
   TempDir dir;
-  const fs::path logs = dir.path / "logs";
+  const fs::path logs = dir.path() / "logs";
   fs::create_directory(logs);
-  fs::create_symlink(logs / "KELVORA4.DAT", dir.path / "KELVORA4.DAT");
-  const Outcome run = runProgram(dir.path, kRaceKeys + "x", Fault{}, [&] { fs::remove_all(logs); });
+  fs::create_symlink(logs / "KELVORA4.DAT", dir.path() / "KELVORA4.DAT");
+  const Outcome run = runProgram(dir.path(), kRaceKeys + "x", Fault{}, [&] { fs::remove_all(logs); });
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.screen.find("パス名が不適切です(ERR=75)"), std::string::npos) << run.screen;
 }
@@ -225,23 +203,23 @@ TEST(LogFile, FolderRemovedDuringTheRaceIsABadPath) {
 // new file, after what it holds.
 TEST(LogFile, FileReplacedDuringTheRaceTakesTheRecord) {
   TempDir dir;
-  writeBytes(dir.path / "KELVORA4.DAT", "old\r\n");
-  const Outcome run = runProgram(dir.path, kRaceKeys + "n", Fault{}, [&] {
-    writeBytes(dir.path / "new.tmp", "rewritten\r\n");
-    fs::rename(dir.path / "new.tmp", dir.path / "KELVORA4.DAT");
+  writeFile(dir.path() / "KELVORA4.DAT", "old\r\n");
+  const Outcome run = runProgram(dir.path(), kRaceKeys + "n", Fault{}, [&] {
+    writeFile(dir.path() / "new.tmp", "rewritten\r\n");
+    fs::rename(dir.path() / "new.tmp", dir.path() / "KELVORA4.DAT");
   });
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(readBytes(dir.path / "KELVORA4.DAT"), "rewritten\r\n" + kRecord);
+  EXPECT_EQ(readFile(dir.path() / "KELVORA4.DAT"), "rewritten\r\n" + kRecord);
 }
 
 // Another writer holding the log's lock keeps the record waiting: that
 // writer's line comes first, the record after it, whole.
 TEST(LogFile, RecordWaitsForTheLockOfAnotherWriter) {
   TempDir dir;
-  writeBytes(dir.path / "KELVORA4.DAT", "old\r\n");
+  writeFile(dir.path() / "KELVORA4.DAT", "old\r\n");
   std::thread other;
-  const Outcome run = runProgram(dir.path, kRaceKeys + "n", Fault{}, [&] {
-    const int fd = ::open((dir.path / "KELVORA4.DAT").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const Outcome run = runProgram(dir.path(), kRaceKeys + "n", Fault{}, [&] {
+    const int fd = ::open((dir.path() / "KELVORA4.DAT").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     other = std::thread([fd] {
@@ -255,16 +233,16 @@ TEST(LogFile, RecordWaitsForTheLockOfAnotherWriter) {
   });
   if (other.joinable()) other.join();
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(readBytes(dir.path / "KELVORA4.DAT"), "old\r\nother\r\n" + kRecord);
+  EXPECT_EQ(readFile(dir.path() / "KELVORA4.DAT"), "old\r\nother\r\n" + kRecord);
 }
 
 TEST(StartUp, NoCp932ConverterIsOneLineAndStatus2) {
   TempDir dir;
-  const Outcome run = runProgram(dir.path, " ", Fault{{{"KELVORA_FAULT_NO_CP932", "1"}}});
+  const Outcome run = runProgram(dir.path(), " ", Fault{{{"KELVORA_FAULT_NO_CP932", "1"}}});
   EXPECT_EQ(run.status, 2);
-  const std::string output = readBytes(dir.path / "output.txt");
+  const std::string output = readFile(dir.path() / "output.txt");
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-  EXPECT_FALSE(fs::exists(dir.path / "KELVORA4.DAT"));
+  EXPECT_FALSE(fs::exists(dir.path() / "KELVORA4.DAT"));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ constexpr size_t kBlock = size_t{1} << 16;
 // The sample file's races, again and again: the header, then its rows
 // repeats times.
 std::string longRaceFile(int repeats) {
-  const std::string sample = fileBytes(fs::path(KELVORA_SOURCE_DIR) / "docs/sample-races.csv");
+  const std::string sample = readFile(fs::path(KELVORA_SOURCE_DIR) / "docs/sample-races.csv");
   const size_t rows = sample.find('\n') + 1;
   std::string file = sample.substr(0, rows);
   for (int k = 0; k < repeats; ++k) file += sample.substr(rows);
@@ -84,7 +84,7 @@ Predicted predictIn(const fs::path& dir, const std::string& file, ProcessOptions
   std::ofstream(dir / "races.csv", std::ios::binary) << file;
   Predicted p;
   p.run = runProcess(dir, {"predict", "races.csv", "--date", "1996-03-10"}, std::move(options));
-  p.log = fileBytes(dir / "KELVORA4.DAT");
+  p.log = readFile(dir / "KELVORA4.DAT");
   return p;
 }
 
@@ -147,7 +147,7 @@ TEST(PredictBlocks, ARaceAtTheScreensPutsItsRecordBetweenTwoBlocks) {
   size_t next = 0, fileBytesBefore = 0;
   int raceRecords = 0;
   int between = 0;  // race records that came while the file's were being written
-  for (const std::string& record : recordsOf(fileBytes(shared.path() / "KELVORA4.DAT"))) {
+  for (const std::string& record : recordsOf(readFile(shared.path() / "KELVORA4.DAT"))) {
     if (record == raceRecord) {
       ++raceRecords;
       if (next > 0 && next < records.size()) ++between;

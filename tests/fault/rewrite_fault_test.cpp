@@ -27,8 +27,6 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> kSet = {"results", "--set", "1", "6", "2", "1230"};
 
-void writeBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 // The rewrites' new files in the folder: .KELVORA4.DAT. and six more.
 std::vector<std::string> newFilesIn(const fs::path& dir) {
   std::vector<std::string> names;
@@ -60,7 +58,7 @@ TEST(ResultsSetStopped, ByASignalRemovesItsNewFileAndEndsWith128PlusN) {
     SCOPED_TRACE(strsignal(signal));
     TempDir dir;
     const std::string before = logBytes(exampleRecord());
-    writeBytes(dir.path() / "KELVORA4.DAT", before);
+    writeFile(dir.path() / "KELVORA4.DAT", before);
     HeldSet set(dir.path());
     ASSERT_TRUE(set.held()) << "the rewrite never wrote its new file";
     ASSERT_EQ(newFilesIn(dir.path()).size(), 1u);
@@ -69,7 +67,7 @@ TEST(ResultsSetStopped, ByASignalRemovesItsNewFileAndEndsWith128PlusN) {
     const ProcessResult result = set.run.finish();
     EXPECT_EQ(result.status, 128 + signal) << result.err;
     EXPECT_EQ(newFilesIn(dir.path()), std::vector<std::string>{});
-    EXPECT_EQ(fileBytes(dir.path() / "KELVORA4.DAT"), before);
+    EXPECT_EQ(readFile(dir.path() / "KELVORA4.DAT"), before);
   }
 }
 
@@ -79,7 +77,7 @@ TEST(ResultsSetStopped, ByASignalRemovesItsNewFileAndEndsWith128PlusN) {
 TEST(ResultsSetStopped, ByAKillLeavesANewFileTheNextSaveRemoves) {
   TempDir dir;
   const std::string before = logBytes(exampleRecord());
-  writeBytes(dir.path() / "KELVORA4.DAT", before);
+  writeFile(dir.path() / "KELVORA4.DAT", before);
   {
     HeldSet set(dir.path());
     ASSERT_TRUE(set.held());
@@ -92,9 +90,9 @@ TEST(ResultsSetStopped, ByAKillLeavesANewFileTheNextSaveRemoves) {
   const std::set<std::string> lookAlikes = {".KELVORA4.DAT.abc12",  ".KELVORA4.DAT.abc1234", ".KELVORA4.DAT.ab-123",
                                             ".KELVORA4.DAT.new-abc123", ".other.DAT.abc123", "KELVORA4.DAT.abc123",
                                             ".KELVORA4.DATabc123"};
-  for (const std::string& name : lookAlikes) writeBytes(dir.path() / name, "keep");
+  for (const std::string& name : lookAlikes) writeFile(dir.path() / name, "keep");
   fs::create_directory(dir.path() / ".KELVORA4.DAT.dir123");
-  writeBytes(dir.path() / ".KELVORA4.DAT.Zz09aB", "left by another kill");
+  writeFile(dir.path() / ".KELVORA4.DAT.Zz09aB", "left by another kill");
 
   const ProcessResult next = runProcess(dir.path(), kSet);
   EXPECT_EQ(next.status, 0) << next.err;
@@ -103,7 +101,7 @@ TEST(ResultsSetStopped, ByAKillLeavesANewFileTheNextSaveRemoves) {
   std::set<std::string> expected = lookAlikes;
   expected.insert({"KELVORA4.DAT", ".KELVORA4.DAT.dir123"});
   EXPECT_EQ(names, expected);
-  EXPECT_EQ(fileBytes(dir.path() / "KELVORA4.DAT"), logBytes(withResult(exampleRecord(), "6,2", "1230", "730")));
+  EXPECT_EQ(readFile(dir.path() / "KELVORA4.DAT"), logBytes(withResult(exampleRecord(), "6,2", "1230", "730")));
 }
 
 // An editor or "echo >>" takes no lock: what it appends while the new file
@@ -111,7 +109,7 @@ TEST(ResultsSetStopped, ByAKillLeavesANewFileTheNextSaveRemoves) {
 TEST(ResultsSetStopped, ByAnUnlockedAppendChangesNothingAndLosesNothing) {
   TempDir dir;
   const std::string before = logBytes(exampleRecord());
-  writeBytes(dir.path() / "KELVORA4.DAT", before);
+  writeFile(dir.path() / "KELVORA4.DAT", before);
   HeldSet set(dir.path());
   ASSERT_TRUE(set.held());
   std::ofstream(dir.path() / "KELVORA4.DAT", std::ios::binary | std::ios::app) << "memo\r\n";
@@ -120,7 +118,7 @@ TEST(ResultsSetStopped, ByAnUnlockedAppendChangesNothingAndLosesNothing) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "kelvora: results: the log changed while the result was being saved; nothing was changed\n");
-  EXPECT_EQ(fileBytes(dir.path() / "KELVORA4.DAT"), before + "memo\r\n");
+  EXPECT_EQ(readFile(dir.path() / "KELVORA4.DAT"), before + "memo\r\n");
   EXPECT_EQ(newFilesIn(dir.path()), std::vector<std::string>{});
 }
 
@@ -133,8 +131,8 @@ TEST(ResultsSetCopy, ThroughItsOwnBufferGivesTheSameLog) {
   const size_t records = before.size() / logBytes(exampleRecord()).size();
   const std::vector<std::string> set = {"results", "--set", std::to_string(records / 2), "6", "2", "1230"};
   TempDir inKernel, buffered;
-  writeBytes(inKernel.path() / "KELVORA4.DAT", before);
-  writeBytes(buffered.path() / "KELVORA4.DAT", before);
+  writeFile(inKernel.path() / "KELVORA4.DAT", before);
+  writeFile(buffered.path() / "KELVORA4.DAT", before);
   const ProcessResult kernel = runProcess(inKernel.path(), set);
   const ProcessResult own = runProcess(
       buffered.path(), set,
@@ -145,9 +143,9 @@ TEST(ResultsSetCopy, ThroughItsOwnBufferGivesTheSameLog) {
                                     ":verify_asan_link_order=0"));
   ASSERT_EQ(kernel.status, 0) << kernel.err;
   ASSERT_EQ(own.status, 0) << own.err;
-  const std::string after = fileBytes(inKernel.path() / "KELVORA4.DAT");
+  const std::string after = readFile(inKernel.path() / "KELVORA4.DAT");
   EXPECT_EQ(after.size(), before.size() + std::string(",6,2,1230,730").size());
-  EXPECT_EQ(fileBytes(buffered.path() / "KELVORA4.DAT"), after);
+  EXPECT_EQ(readFile(buffered.path() / "KELVORA4.DAT"), after);
   EXPECT_EQ(newFilesIn(buffered.path()), std::vector<std::string>{});
 }
 

@@ -18,6 +18,7 @@
 #include "batch/race_rows.h"
 #include "fuzz_checks.h"
 #include "log_contents.h"
+#include "racelog/race_record.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ namespace racelog = kelvora::racelog;
 void predict(batch::AssembledRace& race) {
   if (!race.errors.empty()) return;
   batch::RaceInput& input = race.input;
-  const kelvora::racebase::BetPlan plan = batch::computePrediction(input.race);
+  const kelvora::racebase::BetPlan& plan = batch::computePrediction(input.race);
   std::string bytes;
-  batch::appendRaceRecord(bytes, input, plan, input.date.empty() ? "1996-03-10" : input.date);
+  racelog::appendRecord(bytes, input.race, input.date.empty() ? "1996-03-10" : input.date, input.result);
   check(racelog::fromCp932(bytes).has_value(), "a record is not CP932");
   const kelvora::test::LogContents contents = kelvora::test::readLog(bytes);
   check(contents.records.size() == 1 && contents.strayLines.empty(), "the record is not one record");
@@ -40,9 +41,8 @@ void predict(batch::AssembledRace& race) {
   check(record.pairs.size() == plan.pairs.size(), "the record's pairs differ from the plan");
   if (input.result) {
     check(record.outcome.has_value(), "the file's result is not in the record");
-    check(static_cast<float>(record.outcome->first) == input.result->first &&
-              static_cast<float>(record.outcome->second) == input.result->second &&
-              static_cast<float>(record.outcome->payout) == input.result->payout,
+    check(record.outcome->first == input.result->first && record.outcome->second == input.result->second &&
+              record.outcome->payout == input.result->payout,
           "the record's result differs from the file's");
   } else {
     check(record.resultState == racelog::ResultState::Empty, "a record without result has one");
@@ -84,10 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   batch::CsvReader reader(bytes);
   batch::CsvRow row;
   if (!reader.next(row) || !row.error.empty()) return 0;
-  std::string error;
-  const std::optional<batch::ColumnMap> columns = batch::ColumnMap::fromHeader(row.fields, error);
-  if (!columns) return 0;
-  batch::RaceAssembler assembler(*columns);
+  const batch::Header header = batch::ColumnMap::fromHeader(row.fields);
+  if (!header.columns) return 0;
+  batch::RaceAssembler assembler(*header.columns);
   int line = row.line;
   while (reader.next(row)) {
     check(row.line > line, "rows out of line order");

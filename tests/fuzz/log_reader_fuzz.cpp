@@ -17,6 +17,7 @@
 #include "log_contents.h"
 #include "racelog/log_reader.h"
 #include "racelog/log_rewrite.h"
+#include "racelog/race_record.h"
 #include "racelog/race_result.h"
 
 namespace {
@@ -67,7 +68,7 @@ void checkBlocks(const std::string_view bytes, const test::LogContents& inMemory
     check(sameRecord(fromFile.records[k], inMemory.records[k]), "a record read in blocks differs");
   }
   for (const test::RecordCopy& record : inMemory.records) {
-    reader.rewind();
+    reader.seek({});
     check(reader.skipToRecord(record.number) && reader.next() == racelog::LogReader::Item::Record &&
               sameRecord(test::copyOf(reader.record()), record),
           "a record is not found again by its number");
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!racelog::outcomeProblem(record, outcome).empty()) break;
     const racelog::Settlement settlement = racelog::settle(record.pairs, outcome);
     const racelog::Splice splice =
-        racelog::resultSplice(reader.recordBytes(), record, racelog::resultLineTexts(outcome, settlement.balance()));
+        racelog::resultSplice(reader.recordBytes(), record, racelog::resultLines(outcome, settlement.balance()));
     check(splice.from == record.resultLines[0].begin && splice.to == record.resultLines[2].textEnd,
           "the splice is not the result lines");
     const std::string after =

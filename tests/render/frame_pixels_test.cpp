@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "sdlwindow/frame_pixels.h"
+#include "sdl/frame_pixels.h"
 
-namespace kelvora::sdlwindow {
+namespace kelvora::sdl {
 namespace {
 
 using render::Frame;
@@ -80,4 +80,4 @@ TEST(FramePixels, ChangedRowsAreTheRunsThatDifferWithinTheTextRowsAskedFor) {
 }
 
 }  // namespace
-}  // namespace kelvora::sdlwindow
+}  // namespace kelvora::sdl

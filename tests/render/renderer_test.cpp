@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "render/blinking_frame.h"
 #include "render/font.h"
 #include "render/jis_code.h"
 #include "render/palette.h"
@@ -16,6 +17,8 @@ namespace kelvora::render {
 namespace {
 
 using console::Screen;
+
+bool dotAt(const Glyph& glyph, int x, int y) { return (glyph.rows[static_cast<size_t>(y)] & (0x8000u >> x)) != 0; }
 
 const Font& font() {
   static const Font shared;
@@ -39,7 +42,7 @@ void expectCell(const Frame& frame, int row, int col, int width,
 int dotCount(const Glyph& g) {
   int n = 0;
   for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < g.width; ++x) n += g.dotAt(x, y) ? 1 : 0;
+    for (int x = 0; x < g.width; ++x) n += dotAt(g, x, y) ? 1 : 0;
   }
   return n;
 }
@@ -83,7 +86,7 @@ TEST(Renderer, GlyphsShowTheFontsDotsInTheirColourOverThePlane) {
   screen.printText("A亜ｵ◎");
   const Frame frame = renderScreen(screen, font());
   auto over = [](const Glyph& g, std::uint8_t ink, std::uint8_t paper) {
-    return [&g, ink, paper](int x, int y) { return g.dotAt(x, y) ? ink : paper; };
+    return [&g, ink, paper](int x, int y) { return dotAt(g, x, y) ? ink : paper; };
   };
   // The font gives real glyphs: 亜 fills its 16 dots across, A stays in 8.
   EXPECT_GT(dotCount(wide(0x3021)), 40);
@@ -108,8 +111,8 @@ TEST(Renderer, ReverseFillsTheCellAndDrawsTheGlyphBlack) {
   screen.moveCursor(5, 1);
   screen.printText("K亜 ");
   const Frame frame = renderScreen(screen, font());
-  expectCell(frame, 5, 1, 1, [](int x, int y) { return narrow(0x4B).dotAt(x, y) ? 0 : 3; });
-  expectCell(frame, 5, 2, 2, [](int x, int y) { return wide(0x3021).dotAt(x, y) ? 0 : 3; });
+  expectCell(frame, 5, 1, 1, [](int x, int y) { return dotAt(narrow(0x4B), x, y) ? 0 : 3; });
+  expectCell(frame, 5, 2, 2, [](int x, int y) { return dotAt(wide(0x3021), x, y) ? 0 : 3; });
   expectCell(frame, 5, 4, 1, [](int, int) { return 3; });
   expectCell(frame, 5, 5, 1, [](int, int) { return 7; });  // no text: the plane
 }
@@ -123,9 +126,9 @@ TEST(Renderer, BlinkHidesOnlyTheCharactersDots) {
   screen.printText("i");
   const Frame shown = renderScreen(screen, font(), {BlinkPhase::Shown});
   const Frame hidden = renderScreen(screen, font(), {BlinkPhase::Hidden});
-  expectCell(shown, 1, 1, 1, [](int x, int y) { return narrow('H').dotAt(x, y) ? 6 : 11; });
+  expectCell(shown, 1, 1, 1, [](int x, int y) { return dotAt(narrow('H'), x, y) ? 6 : 11; });
   expectCell(hidden, 1, 1, 1, [](int, int) { return 11; });
-  expectCell(shown, 1, 2, 1, [](int x, int y) { return narrow('i').dotAt(x, y) ? 0 : 3; });
+  expectCell(shown, 1, 2, 1, [](int x, int y) { return dotAt(narrow('i'), x, y) ? 0 : 3; });
   expectCell(hidden, 1, 2, 1, [](int, int) { return 3; });
   EXPECT_EQ(blinkingRows(screen), textRow(1));
   Screen steady;
@@ -171,7 +174,7 @@ TEST(Renderer, BrokenHalfOfAWideCharacterIsBlank) {
   screen.printText("x");
   const Frame frame = renderScreen(screen, font());
   expectCell(frame, 3, 10, 1, [](int, int) { return 11; });
-  expectCell(frame, 3, 11, 1, [](int x, int y) { return narrow('x').dotAt(x, y) ? 7 : 11; });
+  expectCell(frame, 3, 11, 1, [](int x, int y) { return dotAt(narrow('x'), x, y) ? 7 : 11; });
 }
 
 TEST(Renderer, CharactersTheFontLacksShowAsGetaMark) {
@@ -181,8 +184,37 @@ TEST(Renderer, CharactersTheFontLacksShowAsGetaMark) {
     screen.setColour(7);
     screen.printText(text);
     const Frame frame = renderScreen(screen, font());
-    expectCell(frame, 1, 1, 2, [](int x, int y) { return wide(Font::kMissingCode).dotAt(x, y) ? 7 : 0; });
+    expectCell(frame, 1, 1, 2, [](int x, int y) { return dotAt(wide(Font::kMissingCode), x, y) ? 7 : 0; });
   }
+}
+
+// The frame a front end shows while the screen blinks: the phase of the
+// moment it was shown, then the other one at each half second, always of the
+// screen as it was shown, whatever the console drew since.
+TEST(BlinkingFrame, ChangesPhaseOnTheHalfSecondAndShowsOnlyTheScreenShown) {
+  using std::chrono::milliseconds;
+  Screen screen = withCyanPanel();
+  screen.setColour(22);
+  screen.moveCursor(3, 2);
+  screen.printText("Hit");
+  const Frame shown = renderScreen(screen, font(), {BlinkPhase::Shown});
+  const Frame hidden = renderScreen(screen, font(), {BlinkPhase::Hidden});
+  BlinkingFrame blink;
+  blink.shown(screen, milliseconds(100));
+  blink.make(screen, font());
+  EXPECT_EQ(blink.frame(), shown);
+  EXPECT_EQ(blink.nextChange(), milliseconds(500));
+  EXPECT_FALSE(blink.follow(milliseconds(499)));
+  screen.moveCursor(10, 1);
+  screen.printText("drawn since, not shown");
+  EXPECT_TRUE(blink.follow(milliseconds(500)));
+  EXPECT_EQ(blink.frame(), hidden);
+  EXPECT_FALSE(blink.follow(milliseconds(900)));
+  EXPECT_TRUE(blink.follow(milliseconds(1200)));
+  EXPECT_EQ(blink.frame(), shown);
+  blink.still(screen, font());
+  EXPECT_EQ(blink.nextChange(), std::chrono::nanoseconds::max());
+  EXPECT_FALSE(blink.follow(milliseconds(1500)));
 }
 
 TEST(Renderer, CursorIsABlinkingBarInTheCurrentColour) {

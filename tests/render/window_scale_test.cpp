@@ -3,9 +3,9 @@
 // counted as pixels.
 #include <gtest/gtest.h>
 
-#include "sdlwindow/window_scale.h"
+#include "sdl/window_scale.h"
 
-namespace kelvora::sdlwindow {
+namespace kelvora::sdl {
 namespace {
 
 TEST(WindowScale, LargestWholeScaleWhoseFramedWindowFitsTheUsableArea) {
@@ -58,4 +58,4 @@ TEST(WindowScale, FrameCentredAtTheLargestWholeScaleThatFits) {
 }
 
 }  // namespace
-}  // namespace kelvora::sdlwindow
+}  // namespace kelvora::sdl

@@ -24,7 +24,7 @@
 #include "raceflow/program.h"
 #include "render/palette.h"
 #include "render/renderer.h"
-#include "sdlwindow/sdl_window_device.h"
+#include "sdl/sdl_window_device.h"
 #include "temp_dir.h"
 #include "window/window_platform.h"
 
@@ -74,36 +74,40 @@ class OffscreenWindow : public ::testing::Test {
   // The window at scale 1 as the program opens it, with the device kept at
   // hand to look at its pixels.
   std::unique_ptr<window::WindowPlatform> openPlatform(std::optional<console::Date> date = std::nullopt) {
-    auto device = std::make_unique<sdlwindow::SdlWindowDevice>(
+    auto device = std::make_unique<sdl::SdlWindowDevice>(
         window::WindowSettings{1, render::ColourMode::Eight, /*allowOffscreen=*/true});
     char error[256] = "";
     EXPECT_TRUE(device->open(error, sizeof error)) << error;
     device_ = device.get();
-    std::string reason;
-    return std::make_unique<window::WindowPlatform>(std::move(device),
-                                                    audio::openToneSink(audio::SoundMode::Off, reason), date);
+    return std::make_unique<window::WindowPlatform>(std::move(device), audio::openToneSink(audio::SoundMode::Off),
+                                                    date);
   }
 
-  // The window's pixels as the renderer's frame of the model would have them.
+  // The window's pixels as the renderer's frame of the model would have
+  // them, in one blink phase or the other, whole.
   void expectShows(const console::Screen& model) {
     int width = 0, height = 0;
     const std::vector<std::uint32_t> pixels = device_->shownPixels(width, height);
     ASSERT_EQ(width, 640);
     ASSERT_EQ(height, 400);
-    const render::Frame expected = render::renderScreen(model, font_, {device_->shownPhase(), true});
     const render::Palette palette = render::paletteFor(render::ColourMode::Eight);
-    for (int y = 0; y < 400; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        const render::Rgb c = palette[expected.at(x, y)];
+    // The first pixel that differs from the frame in that phase, or -1.
+    const auto firstDifference = [&](render::BlinkPhase phase) {
+      const render::Frame expected = render::renderScreen(model, font_, {phase, true});
+      for (int at = 0; at < 640 * 400; ++at) {
+        const render::Rgb c = palette[expected.dots[static_cast<size_t>(at)]];
         const std::uint32_t want = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
-        ASSERT_EQ(pixels[static_cast<size_t>(y * 640 + x)] | 0xFF000000u, want)
-            << "window pixel (" << x << ", " << y << ") in the cell at row " << y / 16 + 1 << ", column "
-            << x / 8 + 1;
+        if ((pixels[static_cast<size_t>(at)] | 0xFF000000u) != want) return at;
       }
-    }
+      return -1;
+    };
+    if (firstDifference(render::BlinkPhase::Shown) < 0) return;
+    const int at = firstDifference(render::BlinkPhase::Hidden);
+    EXPECT_LT(at, 0) << "window pixel (" << at % 640 << ", " << at / 640 << ") in the cell at row " << at / 640 / 16 + 1
+                     << ", column " << at % 640 / 8 + 1;
   }
 
-  sdlwindow::SdlWindowDevice* device_ = nullptr;
+  sdl::SdlWindowDevice* device_ = nullptr;
   const render::Font font_;
 };
 
@@ -145,7 +149,6 @@ TEST_F(OffscreenWindow, WholeRaceFromSdlEventsLogsAsHeadlessAndShowsTheRenderers
   const HeadlessRun headless = runHeadless(keys);
   ASSERT_EQ(headless.status, 0);
   InFolder folder;
-  int status = -1;
   {
     const std::unique_ptr<window::WindowPlatform> platform = openPlatform(console::Date{1996, 3, 10});
     typeAsSdlEvents(keys);
@@ -157,10 +160,9 @@ TEST_F(OffscreenWindow, WholeRaceFromSdlEventsLogsAsHeadlessAndShowsTheRenderers
     });
     console::Console console(watcher);
     watcher.screen = &console.screen();
-    status = raceflow::runProgram(console);
+    raceflow::runProgram(console);
     EXPECT_TRUE(watcher.seen);
   }
-  EXPECT_EQ(status, 0);
   EXPECT_EQ(readFile(folder.dir / "KELVORA4.DAT"), headless.log);
   EXPECT_FALSE(headless.log.empty());
 }

@@ -29,7 +29,7 @@ waitfor() {
 runtime() { cut -d' ' -f1 "/proc/$1/schedstat"; }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 switches() { awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$1/status"; }
-median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2)}'; }
+. "$(dirname "$(realpath "$0")")/../../scripts/median.sh"
 
 : >"$dir/cpu"; : >"$dir/ticks"; : >"$dir/title"; : >"$dir/question"
 for run in $(seq "$runs"); do

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/text_width.h"
+#include "file_bytes.h"
 #include "race_script.h"
 #include "vterm_session.h"
 
@@ -47,11 +48,6 @@ void typeRaceToReview(VtermSession& s) {
   ASSERT_TRUE(s.waitFor([&] { return shows(s, kReviewQuestion); }, 60s)) << screenOf(s);
 }
 
-std::string fileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The log the headless mode writes for the same keys: the whole record.
 std::string headlessLog(const std::string& keys) {
   const TempDir folder;
@@ -60,7 +56,7 @@ std::string headlessLog(const std::string& keys) {
   const std::string command = "cd " + dir + " && " + KELVORA_BINARY +
                               " --headless --date 1996-03-10 <keys >/dev/null 2>&1";
   std::system(command.c_str());
-  return fileBytes(folder.path() / "KELVORA4.DAT");
+  return readFile(folder.path() / "KELVORA4.DAT");
 }
 
 // The paper a column shows: a wide character's right half shows its lead's.
@@ -128,7 +124,7 @@ TEST(TerminalRaceEnd, SignalDuringThePredictionEndsTheRunAfterTheWholeRecord) {
   EXPECT_FALSE(s.altScreen());
   const std::string whole = headlessLog(" " + sevenRunners() + "YN");
   ASSERT_FALSE(whole.empty());
-  EXPECT_EQ(fileBytes(s.dir() / "KELVORA4.DAT"), whole);
+  EXPECT_EQ(readFile(s.dir() / "KELVORA4.DAT"), whole);
 }
 
 // A one-byte codeset (ISO-8859-1 here) has no Japanese: the program shows

@@ -58,9 +58,9 @@ TEST(HeadlessOutputs, GoThroughAPipeAsIntoAFile) {
       ASSERT_EQ(shell(dir.path(), program + option + " file < keys"), 3);
       const std::string piped = program + option + " " + name + " < keys | cat > piped; exit ${PIPESTATUS[0]}";
       EXPECT_EQ(shell(dir.path(), piped), 3);
-      const std::string expected = fileBytes(dir.path() / "file");
+      const std::string expected = readFile(dir.path() / "file");
       ASSERT_FALSE(expected.empty());
-      EXPECT_EQ(fileBytes(dir.path() / "piped"), expected);
+      EXPECT_EQ(readFile(dir.path() / "piped"), expected);
     }
   }
 }
@@ -136,7 +136,7 @@ TEST(HeadlessOutputs, NeverReplaceTheLog) {
       EXPECT_EQ(lineCount(run.err), 1u) << run.err;
       EXPECT_NE(run.err.find("is the log"), std::string::npos) << run.err;
       if (logThere) {
-        EXPECT_EQ(fileBytes(dir.path() / c.log), log);
+        EXPECT_EQ(readFile(dir.path() / c.log), log);
       } else {
         EXPECT_FALSE(fs::exists(dir.path() / c.log));
       }
@@ -150,7 +150,7 @@ TEST(HeadlessOutputs, NeverReplaceTheLog) {
 std::string outputSoFar(pid_t pid) {
   const std::string out = "/proc/" + std::to_string(pid) + "/fd/1";
   std::error_code error;
-  return fs::is_regular_file(out, error) ? fileBytes(out) : std::string();
+  return fs::is_regular_file(out, error) ? readFile(out) : std::string();
 }
 
 // The signals as a shell started in the foreground leaves them, whatever
@@ -172,7 +172,7 @@ TEST(HeadlessOutputs, SignalsEndTheRunWith128PlusNWithTheRecordWhole) {
   TempDir whole;
   ASSERT_EQ(runProcess(whole.path(), {"--headless", "--date", "1996-03-10"}, ProcessOptions().in(race + "n")).status,
             0);
-  const std::string wholeLog = fileBytes(whole.path() / "KELVORA4.DAT");
+  const std::string wholeLog = readFile(whole.path() / "KELVORA4.DAT");
   ASSERT_FALSE(wholeLog.empty());
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.signal) + (c.raceDone ? " at the another-race question" : ""));
@@ -204,7 +204,7 @@ TEST(HeadlessOutputs, SignalsEndTheRunWith128PlusNWithTheRecordWhole) {
     EXPECT_EQ(run.status, 128 + c.signal) << run.err << " signal " << run.signal;
     EXPECT_EQ(run.err, "");
     if (c.raceDone) {
-      EXPECT_EQ(fileBytes(ready), wholeLog);
+      EXPECT_EQ(readFile(ready), wholeLog);
     }
   }
 }

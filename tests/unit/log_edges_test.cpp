@@ -33,10 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 size_t lineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 // The names in a folder.
@@ -102,7 +98,7 @@ TEST(HostileLogs, EndWithTheirMessageInBoundedTime) {
       continue;
     }
     const bool regular = fs::is_regular_file(fs::symlink_status(log));
-    const std::string before = regular ? fileBytes(log) : "";
+    const std::string before = regular ? readFile(log) : "";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"report"}, {"report", "--csv"}, {"results", "--set", "1", "6", "2", "1230"}}) {
       SCOPED_TRACE(args.back());
@@ -118,7 +114,7 @@ TEST(HostileLogs, EndWithTheirMessageInBoundedTime) {
         EXPECT_EQ(lineCount(run.err), 1u) << run.err;
       }
       if (regular && (!set || hostile.setStatus != 0)) {
-        EXPECT_EQ(fileBytes(log), before);
+        EXPECT_EQ(readFile(log), before);
       }
     }
     EXPECT_EQ(fs::is_regular_file(fs::symlink_status(log)), regular) << "the path is what it was";
@@ -136,7 +132,7 @@ TEST(HostileLogs, AByteOrderMarkLeavesRecordOneTheFirstRace) {
   const ProcessResult set = runProcess(dir.path(), {"results", "--set", "1", "6", "2", "1230"});
   ASSERT_EQ(set.status, 0) << set.err;
   EXPECT_NE(set.out.find("record 1 (1996-03-10 11ﾚｰｽ 500万)"), std::string::npos) << set.out;
-  EXPECT_EQ(fileBytes(dir.path() / "KELVORA4.DAT"),
+  EXPECT_EQ(readFile(dir.path() / "KELVORA4.DAT"),
             mark + logBytes(withResult(exampleRecord(), "6,2", "1230", "730")) + second);
 }
 
@@ -165,7 +161,7 @@ TEST(HostileLogs, ARaceOnTheLogFinishesWhileResultsSetReadsIt) {
   setting.join();
   ASSERT_FALSE(race.timedOut) << "the race waited for the log";
   EXPECT_EQ(race.status, 0) << race.err;
-  const test::LogContents contents = test::readLog(fileBytes(dir.path() / "KELVORA4.DAT"));
+  const test::LogContents contents = test::readLog(readFile(dir.path() / "KELVORA4.DAT"));
   ASSERT_EQ(contents.records.size(), 1u + kRaces);
   EXPECT_FALSE(contents.records[0].readable);
   for (int k = 1; k <= kRaces; ++k) EXPECT_TRUE(contents.records[static_cast<size_t>(k)].readable);
@@ -241,7 +237,7 @@ TEST(FilesAskedFor, ThatDoNotFitFailTheRunAndKeepTheOldFile) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(lineCount(run.err), 1u) << run.err;
     EXPECT_NE(run.err.find("cannot write out: File too large"), std::string::npos) << run.err;
-    EXPECT_EQ(fileBytes(path), "old\n");
+    EXPECT_EQ(readFile(path), "old\n");
     std::set<std::string> left = namesIn(dir.path());
     left.erase("KELVORA4.DAT");
     EXPECT_EQ(left, std::set<std::string>{"out"});
@@ -258,7 +254,7 @@ TEST(FilesAskedFor, ReplaceARegularFileAndKeepALink) {
   const ProcessResult run = runProcess(dir.path(), {"--headless", "--screen", "link"});
   EXPECT_EQ(run.status, 3) << run.err;
   EXPECT_TRUE(fs::is_symlink(dir.path() / "link"));
-  const std::string screen = fileBytes(dir.path() / "screen.txt");
+  const std::string screen = readFile(dir.path() / "screen.txt");
   EXPECT_EQ(lineCount(screen), 25u);
   EXPECT_NE(screen.find("競馬予想支援ソフト"), std::string::npos);
   EXPECT_EQ(fs::status(dir.path() / "screen.txt").permissions() & fs::perms::all,
@@ -269,7 +265,7 @@ TEST(FilesAskedFor, ReplaceARegularFileAndKeepALink) {
 // Standard output that is full or closed: status 1 and one line on stderr,
 // and with stdout closed, nothing the program writes ends up in the log.
 TEST(StandardOutput, ThatCannotBeWrittenIsAFailure) {
-  const std::string csv = fileBytes(fs::path(KELVORA_SOURCE_DIR) / "docs/sample-races.csv");
+  const std::string csv = readFile(fs::path(KELVORA_SOURCE_DIR) / "docs/sample-races.csv");
   const std::vector<std::vector<std::string>> commands = {
       {"--help"}, {"--version"}, {"predict", "--help"}, {"report", "--help"}, {"report"},
       {"predict", "races.csv", "--no-log"},
@@ -296,7 +292,7 @@ TEST(StandardOutput, ThatCannotBeWrittenIsAFailure) {
       if (set) {
         EXPECT_NE(run.err.find("the result is saved"), std::string::npos) << run.err;
       }
-      const std::string after = fileBytes(dir.path() / "KELVORA4.DAT");
+      const std::string after = readFile(dir.path() / "KELVORA4.DAT");
       EXPECT_EQ(after, set ? logBytes(withResult(exampleRecord(), "6,2", "1230", "730")) : log);
     }
   }
@@ -326,7 +322,7 @@ TEST(ResultsSetOwner, IsKeptOrTheSaveIsRefused) {
     EXPECT_EQ(s.st_uid, 65534u);
     EXPECT_EQ(s.st_gid, 65534u);
     EXPECT_EQ(s.st_mode & 07777, 0640u);
-    EXPECT_NE(fileBytes(log), before);
+    EXPECT_NE(readFile(log), before);
   }
   {
     SCOPED_TRACE("nobody, who may write the folder, saves root's log");
@@ -349,7 +345,7 @@ TEST(ResultsSetOwner, IsKeptOrTheSaveIsRefused) {
     ::stat(log.c_str(), &now);
     EXPECT_EQ(now.st_ino, old.st_ino);
     EXPECT_EQ(now.st_uid, 0u);
-    EXPECT_EQ(fileBytes(log), before);
+    EXPECT_EQ(readFile(log), before);
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"KELVORA4.DAT"});
   }
 }
@@ -361,8 +357,8 @@ TEST(ResultsSetOwner, AHardLinkKeepsTheOldBytes) {
   writeFile(dir.path() / "KELVORA4.DAT", before);
   fs::create_hard_link(dir.path() / "KELVORA4.DAT", dir.path() / "copy.dat");
   ASSERT_EQ(runProcess(dir.path(), {"results", "--set", "1", "6", "2", "1230"}).status, 0);
-  EXPECT_EQ(fileBytes(dir.path() / "copy.dat"), before);
-  EXPECT_EQ(fileBytes(dir.path() / "KELVORA4.DAT"), logBytes(withResult(exampleRecord(), "6,2", "1230", "730")));
+  EXPECT_EQ(readFile(dir.path() / "copy.dat"), before);
+  EXPECT_EQ(readFile(dir.path() / "KELVORA4.DAT"), logBytes(withResult(exampleRecord(), "6,2", "1230", "730")));
 }
 
 // Texts from files and the command line in messages: control characters

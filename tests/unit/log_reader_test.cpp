@@ -13,7 +13,9 @@
 #include "log_contents.h"
 #include "log_fixture.h"
 #include "racelog/log_reader.h"
+#include "racelog/race_record.h"
 #include "racelog/race_result.h"
+#include "racelog/record_text.h"
 #include "totals/log_totals.h"
 
 namespace kelvora::racelog {
@@ -261,7 +263,7 @@ TEST(LogReader, ReadsTheSameRecordsFromAFileInBlocksOfAnySize) {
       LogReader reader(file.fd(), test.bytes.size(), block);
       expectSameRecords(test::readLog(reader), inMemory);
       // A second pass after a return to the start reads them all again.
-      reader.rewind();
+      reader.seek({});
       expectSameRecords(test::readLog(reader), inMemory);
     }
     const size_t cut = test.bytes.size() / 2;
@@ -292,14 +294,14 @@ TEST(LogReader, FindsARecordByItsPlaceOrItsNumber) {
 
     for (int number = 1; number <= 3; ++number) {
       SCOPED_TRACE(number);
-      reader.rewind();
+      reader.seek({});
       ASSERT_TRUE(reader.skipToRecord(number));
       ASSERT_EQ(reader.next(), LogReader::Item::Record);
       EXPECT_EQ(reader.record().number, number);
       EXPECT_EQ(test::utf8Of(reader.record().title).substr(0, 10), number == 3 ? "1996-03-17" : "1996-03-10");
     }
     ASSERT_EQ(reader.next(), LogReader::Item::End);
-    reader.rewind();
+    reader.seek({});
     EXPECT_FALSE(reader.skipToRecord(4));
     EXPECT_EQ(reader.records(), 3);
   }
@@ -327,6 +329,31 @@ TEST(ResultReaders, FinishersAndAmounts) {
   EXPECT_EQ(readYen({"10,000,000"}, false), std::nullopt) << "beyond what the log holds exactly";
 }
 
+// A record's pairs as the report and the results screen show them: each
+// without its blanks, decoded when it is not ASCII, a blank between two.
+TEST(RecordText, PairsAsShown) {
+  const struct {
+    std::vector<std::string_view> logged;
+    std::string shown;
+  } cases[] = {
+      {{}, ""},
+      {{" 6 - 2"}, "6-2"},
+      {{" 8 - 10", " 8 - 13", "1-2"}, "8-10 8-13 1-2"},
+      {{" 6 - 2", "\x82\x55 - \x82\x51"}, "6-2 ６-２"},  // full-width digits in CP932
+      {{"\xFF - 2", " 3 - 4"}, "?-2 3-4"},                  // not CP932: its ASCII, "?" for the rest
+  };
+  for (const auto& c : cases) {
+    std::vector<BetPairText> pairs;
+    for (const std::string_view text : c.logged) pairs.push_back({text, 0, 0});
+    LogRecord record;
+    record.pairs = pairs;
+    EXPECT_EQ(pairsText(record), c.shown) << c.shown;
+    std::string after = "before ";
+    appendPairs(after, record);
+    EXPECT_EQ(after, "before " + c.shown);
+  }
+}
+
 TEST(Settlement, TicketsHitsAndBalance) {
   const std::string bytes = logBytes(exampleRecord());
   LogReader reader(bytes);
@@ -345,7 +372,7 @@ TEST(Settlement, TicketsHitsAndBalance) {
     EXPECT_EQ(s.stake, 500);
     EXPECT_EQ(s.balance(), row.balance);
   }
-  EXPECT_EQ(settle({}, {6, 2, 1230}).balance(), 0) << "no prediction, no tickets";
+  EXPECT_EQ(settle(std::span<const BetPairText>(), {6, 2, 1230}).balance(), 0) << "no prediction, no tickets";
 
   // A favourite typed as 2.5 makes no ticket: it costs nothing and never hits.
   const std::vector<BetPairText> fractional = {{" 2.5 - 7", 2.5f, 7.0f}, {" 7 - 3", 7.0f, 3.0f}};
@@ -355,10 +382,10 @@ TEST(Settlement, TicketsHitsAndBalance) {
   EXPECT_EQ(s.balance(), 350);
   EXPECT_EQ(settle(fractional, {2, 7, 450}).hits, 0);
 
-  const auto lines = resultLineTexts({6, 2, 1230}, -500);
-  EXPECT_EQ(lines[0], "\"結　果\",6,2");
-  EXPECT_EQ(lines[1], "\"配　当\",1230");
-  EXPECT_EQ(lines[2], "\"収　支\",-500");
+  const auto lines = resultLines({6, 2, 1230}, -500);
+  EXPECT_EQ(lines[0], toCp932("\"結　果\",6,2"));
+  EXPECT_EQ(lines[1], toCp932("\"配　当\",1230"));
+  EXPECT_EQ(lines[2], toCp932("\"収　支\",-500"));
 }
 
 }  // namespace

@@ -64,3 +64,45 @@ TEST(NumberLine, OneNumberEmptyOrRefused) {
 
 }  // namespace
 }  // namespace kelvora::console
+
+// The short whole numbers read without the number reader: the texts they
+// take it reads alike, and they leave it every other text.
+namespace kelvora::console {
+namespace {
+
+TEST(ShortWholeNumber, ReadsWhatTheNumberReaderReadsAlikeAndNothingElse) {
+  struct Case {
+    const char* text;
+    bool taken;
+    Figure value = 0;
+  };
+  const Case cases[] = {
+      {"0", true, 0},       {"7", true, 7},        {"18", true, 18},   {"-36", true, -36},
+      {"1234567", true, 1234567},                  {"-9999999", true, -9999999},
+      {"12345678", false},  {"", false},           {"-", false},       {"+7", false},
+      {" 7", false},        {"7 ", false},         {"2.5", false},     {"１２", false},
+      {"--1", false},       {"1e3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Figure value = 42;
+    EXPECT_EQ(readShortWhole(c.text, value), c.taken);
+    if (!c.taken) continue;
+    EXPECT_EQ(value, c.value);
+    const ParsedLine parsed = parseNumberLine(c.text);
+    EXPECT_EQ(parsed.kind, Kind::Number);
+    EXPECT_EQ(parsed.value, c.value);
+    // At the start of a longer text, up to a comma.
+    const std::string line = std::string(c.text) + ",5";
+    Figure taken = 42;
+    EXPECT_EQ(takeShortWhole(line, taken), std::string_view(c.text).size());
+    EXPECT_EQ(taken, c.value);
+  }
+  Figure value = 0;
+  EXPECT_EQ(takeShortWhole("12345678,1", value), 0u);
+  EXPECT_EQ(takeShortWhole("x", value), 0u);
+  EXPECT_EQ(takeShortWhole("-,1", value), 0u);
+}
+
+}  // namespace
+}  // namespace kelvora::console

@@ -1,11 +1,11 @@
-// The record's lines in the log's bytes, and a race's text on standard
-// output, for the figures at the edges of the number form: fractions, signs,
-// zero, the widest field, and a result filled in.
+// The record in the log's bytes, and a race's text on standard output, for
+// the figures at the edges of the number form: fractions, signs, zero, the
+// widest field, and a result filled in.
 #include <gtest/gtest.h>
 
 #include "batch/race_text.h"
 #include "log_fixture.h"
-#include "racelog/race_log.h"
+#include "racelog/race_record.h"
 
 namespace kelvora::racelog {
 namespace {
@@ -25,26 +25,23 @@ racebase::RaceState eighteenRunners(console::Figure raceNumber) {
 }
 
 TEST(RecordLines, FiguresAreWrittenInTheLogsNumberForm) {
-  const racebase::RaceState race = eighteenRunners(-5);
-  racebase::BetPlan plan{{{2.5f, 7}, {12, 3}, {6, 2}, {6, 4}, {-1, 0}}, "６３"};
+  racebase::RaceState race = eighteenRunners(-5);
+  race.bets = {{{2.5f, 7}, {12, 3}, {6, 2}, {6, 4}, {-1, 0}}, "６３"};
   std::string bytes;
-  appendRaceFigureLines(bytes, race, "2001-12-09");
-  appendBetPairsLine(bytes, plan);
-  appendRateLine(bytes, plan.quinellaRate);
-  appendResultLines(bytes, {6, 2, 1230}, -270);
+  // The pairs with a fraction or below 1 are no tickets: three tickets, one hit.
+  appendRecord(bytes, race, "2001-12-09", RaceOutcome{6, 2, 1230});
   EXPECT_EQ(bytes, logBytes({"\"2001-12-09-5ﾚｰｽ 500万\"",
                              "\"馬　番\",1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18",
                              "\"指　数\",0,-36,22.5,.5,-.5,304,7,1234567,1.234568E+07,.125,1,2,3,4,5,6,7,8",
                              "\"買い目\",\" 2.5 - 7\",\" 12 - 3\",\" 6 - 2\",\" 6 - 4\",\"-1 - 0\"",
-                             "\"連対率\",\"63%\"", "\"結　果\",6,2", "\"配　当\",1230", "\"収　支\",-270"}));
+                             "\"連対率\",\"63%\"", "\"結　果\",6,2", "\"配　当\",1230", "\"収　支\",930"}));
 
   // No prediction, a skipped race number, a runner count with a fraction.
   racebase::RaceState fractional = eighteenRunners(0);
   fractional.header.runnerCount = 7.5f;
+  fractional.bets = {{}, "？"};
   bytes.clear();
-  appendRaceFigureLines(bytes, fractional, "1996-03-10");
-  appendRateLine(bytes, "？");
-  appendEmptyResultLines(bytes);
+  appendRecord(bytes, fractional, "1996-03-10");
   EXPECT_EQ(bytes, logBytes({"\"1996-03-10 0ﾚｰｽ 500万\"", "\"連対率\",\"?%\"", "\"結　果\"", "\"配　当\"",
                              "\"収　支\""}));
 }

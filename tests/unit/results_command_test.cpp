@@ -47,10 +47,6 @@ struct LogDir {
   }
 };
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 struct Outcome {
   int status = -1;
   std::string out, err;

@@ -1,16 +1,20 @@
 // The results screen on a scripted machine over a real log in a temp folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "app/chosen_program.h"
 #include "console/console.h"
 #include "fake_platform.h"
 #include "temp_dir.h"
 #include "headless_runner.h"
 #include "log_fixture.h"
 #include "log_contents.h"
-#include "report/results_screen.h"
+#include "results/record_index.h"
+#include "results/results_screen.h"
 
 namespace kelvora::test {
 namespace {
@@ -47,10 +51,11 @@ struct Recorder {
   }
 };
 
-// The screen over the log at path; what it left for stderr goes to afterwards.
+// The screen over the log at path as the program runs it; the exit status,
+// and what it left for stderr goes to afterwards.
 int runScreen(console::Console& con, const fs::path& log, std::vector<std::string>* afterwards = nullptr) {
   std::vector<std::string> lines;
-  const int status = report::runResultsScreen(con, log.string(), lines);
+  const int status = app::runChosenProgram(con, {true, log.string()}, lines);
   if (afterwards != nullptr) *afterwards = lines;
   return status;
 }
@@ -130,6 +135,58 @@ TEST(ResultsScreen, PagesThroughTheOpenRecords) {
   EXPECT_TRUE(seen.saw(21, "1/2 ページ"));
   EXPECT_TRUE(seen.saw(4, "    4  1996-03-10     4R"));
   EXPECT_TRUE(seen.saw(21, "2/2 ページ"));
+}
+
+// A race that another terminal predicts meanwhile is on the next page
+// turned to: the screen reads the log again once it changed.
+TEST(ResultsScreen, APageShowsTheLogAsItIsNow) {
+  std::vector<std::vector<std::string>> records;
+  for (int k = 1; k <= 20; ++k) records.push_back(exampleRecord("1996-03-10 " + std::to_string(k) + "ﾚｰｽ 500万"));
+  LogFolder folder(logBytes(concat(records)));
+  test::FakePlatform platform;
+  Recorder seen;
+  seen.attach(platform);
+  const auto original = platform.onPresent;
+  bool appended = false;
+  platform.onPresent = [&, original](const console::Screen& screen) {
+    if (!appended && screen.rowText(21).find("1/2 ページ") != std::string::npos) {
+      std::ofstream(folder.log, std::ios::binary | std::ios::app) << logBytes(exampleRecord("1996-03-11 1ﾚｰｽ 新･未"));
+      appended = true;
+    }
+    original(screen);
+  };
+  platform.pause(kLater).enter("-1").pause(kLater).enter("-1").pause(kLater).enter("0");
+  console::Console con(platform);
+  EXPECT_EQ(runScreen(con, folder.log), 0);
+  EXPECT_TRUE(seen.saw(1, "結果のない記録 21"));
+  EXPECT_TRUE(seen.saw(4, "   21  1996-03-11     1R   新･未"));
+}
+
+// The index of the log is kept while the file at the path is the one read,
+// of the same size and modification time, and made again once it is not.
+TEST(RecordIndex, IsMadeAgainOnlyWhenTheLogChanged) {
+  LogFolder folder(threeRecords());
+  results::RecordIndex index(folder.log.string());
+  EXPECT_TRUE(index.update());
+  EXPECT_FALSE(index.update());
+  ASSERT_EQ(index.records(), 3);
+  ASSERT_EQ(index.open().size(), 2u);
+  EXPECT_EQ(index.recordAt(index.open()[0]).number, 3);
+  EXPECT_EQ(index.recordAt(index.open()[1]).number, 2);
+  EXPECT_EQ(utf8Of(index.record(1).title), "1996-03-10 11ﾚｰｽ 500万");
+
+  std::ofstream(folder.log, std::ios::binary | std::ios::app) << logBytes(noPredictionRecord());
+  EXPECT_TRUE(index.update());
+  EXPECT_EQ(index.records(), 4);
+  EXPECT_EQ(index.recordAt(index.open()[0]).number, 4);
+
+  // The same size, another time: read again.
+  const std::string bytes = folder.bytes();
+  std::ofstream(folder.log, std::ios::binary) << bytes;
+  const timespec times[2] = {{0, UTIME_OMIT}, {1, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.log.c_str(), times, 0), 0);
+  EXPECT_TRUE(index.update());
+  EXPECT_FALSE(index.update());
 }
 
 // −2 opens the chart screen over the same log, shown in its prompt; the

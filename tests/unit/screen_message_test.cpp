@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "console/text_width.h"
-#include "report/screen_message.h"
+#include "results/screen_message.h"
 
 namespace kelvora::test {
 namespace {
 
-using report::messageRows;
-using report::shownFileName;
-using Cause = racelog::RewriteFailure::Cause;
+using results::messageRows;
+using results::shownFileName;
+using Cause = racelog::LogFailure::Cause;
 
 TEST(ScreenMessage, NamesTheFileByItsLastComponentAndKeepsTheEndOfALongOne) {
   struct Case {
@@ -35,12 +35,12 @@ TEST(ScreenMessage, NamesTheFileByItsLastComponentAndKeepsTheEndOfALongOne) {
 }
 
 TEST(ScreenMessage, PutsTheReasonBeforeTheName) {
-  const racelog::RewriteFailure missing(Cause::CannotRead, "No such file or directory",
+  const racelog::LogFailure missing(Cause::CannotRead, "/a/b/none.dat", "No such file or directory",
                                         "cannot read the log /a/b/none.dat: No such file or directory");
-  EXPECT_EQ(report::failureMessage(missing, "/a/b/none.dat"),
+  EXPECT_EQ(results::failureMessage(missing, "/a/b/none.dat"),
             "記録ファイルを読めません：No such file or directory（none.dat）");
-  const racelog::RewriteFailure changed(Cause::LogChanged, "", "the log changed");
-  EXPECT_EQ(report::failureMessage(changed, "KELVORA4.DAT"),
+  const racelog::LogFailure changed(Cause::LogChanged, "KELVORA4.DAT", "", "the log changed");
+  EXPECT_EQ(results::failureMessage(changed, "KELVORA4.DAT"),
             "保存中に記録ファイルがほかで変えられたので、何も変えていません（KELVORA4.DAT）");
 }
 

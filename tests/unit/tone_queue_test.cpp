@@ -64,12 +64,13 @@ TEST(ToneQueueTest, ThreeOneTickTonesReturnAfterTwoTicksAndTheLastEndsOneTickLat
   EXPECT_EQ(returnedAt[0].count(), 0);
   EXPECT_NEAR(returnedAt[1].count(), kOneTickNs, kSlackNs);
   EXPECT_NEAR(returnedAt[2].count(), kTwoTicksNs, kSlackNs);
-  EXPECT_NEAR((queue.busyUntil() - returnedAt[2]).count(), kOneTickNs, kSlackNs);
   EXPECT_EQ(waits, 2);  // the first call had nothing to wait for
 
   ASSERT_EQ(platform.tones.size(), 3u);
   EXPECT_EQ(platform.tones[2].hertz, 1000);
   EXPECT_EQ(platform.tones[2].at, returnedAt[2]);  // started, then returned at once
+  queue.drain();
+  EXPECT_NEAR((platform.clock - returnedAt[2]).count(), kOneTickNs, kSlackNs);
 }
 
 struct RunCase {
@@ -121,7 +122,8 @@ TEST(ToneQueueTest, ACallAfterAPauseStartsAtOnce) {
   EXPECT_EQ(platform.sleeps, 0);
   ASSERT_EQ(platform.tones.size(), 2u);
   EXPECT_EQ(platform.tones[1].at, milliseconds(1000));
-  EXPECT_NEAR((queue.busyUntil() - milliseconds(1000)).count(), kOneTickNs, kSlackNs);
+  queue.drain();
+  EXPECT_NEAR((platform.clock - milliseconds(1000)).count(), kOneTickNs, kSlackNs);
 }
 
 TEST(ToneQueueTest, DrainWaitsForTheLastToneOnlyWhileItSounds) {

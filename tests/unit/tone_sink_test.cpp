@@ -103,10 +103,8 @@ TEST_P(DiskDriverTest, RecordedRunHoldsEveryToneWithoutHoles) {
   const auto intHandler = handlerOf(SIGINT);
   const auto termHandler = handlerOf(SIGTERM);
 
-  std::string error;
-  std::unique_ptr<ToneSink> sink = openToneSink(GetParam().mode, error);
-  ASSERT_NE(sink, nullptr) << error;
-  EXPECT_EQ(error, "");
+  std::unique_ptr<ToneSink> sink = openToneSink(GetParam().mode);
+  ASSERT_NE(sink, nullptr);
   EXPECT_EQ(handlerOf(SIGINT), intHandler) << "SDL took over SIGINT";
   EXPECT_EQ(handlerOf(SIGTERM), termHandler) << "SDL took over SIGTERM";
 
@@ -137,15 +135,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, DiskDriverTest,
 TEST(ToneSinkTest, WithoutADriverOnFailsAndAutoFallsSilent) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
 
-  std::string error;
-  EXPECT_EQ(openToneSink(SoundMode::On, error), nullptr);
-  EXPECT_NE(error, "");
-  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  try {
+    openToneSink(SoundMode::On);
+    ADD_FAILURE() << "--sound on opened a sink without a driver";
+  } catch (const console::CannotStart& refusal) {
+    const std::string reason = refusal.what();
+    EXPECT_NE(reason, "");
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+  }
 
-  std::string autoError;
-  std::unique_ptr<ToneSink> sink = openToneSink(SoundMode::Auto, autoError);
+  std::unique_ptr<ToneSink> sink = openToneSink(SoundMode::Auto);
   ASSERT_NE(sink, nullptr);
-  EXPECT_EQ(autoError, "");
   sink->start(300, 2);
   sink->close();
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
@@ -158,10 +158,8 @@ TEST(ToneSinkTest, OffNeverStartsAudio) {
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv file("SDL_DISKAUDIOFILE", path);
 
-  std::string error;
-  std::unique_ptr<ToneSink> sink = openToneSink(SoundMode::Off, error);
+  std::unique_ptr<ToneSink> sink = openToneSink(SoundMode::Off);
   ASSERT_NE(sink, nullptr);
-  EXPECT_EQ(error, "");
   sink->start(600, 1);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   sink->close();

@@ -2,10 +2,13 @@
 
 #include <string_view>
 
+#include "console/number_text.h"
 #include "console/shown_text.h"
 #include "racelog/cp932.h"
-#include "report/commands.h"
-#include "report/report.h"
+#include "racelog/log_rewrite.h"
+#include "racelog/record_text.h"
+#include "report/csv_report.h"
+#include "report/report_output.h"
 
 namespace kelvora::app {
 namespace {
@@ -56,13 +59,13 @@ std::string yen(racelog::Yen value) { return std::to_string(value); }
 // The record's row; className and rate in UTF-8.
 void addRecordRow(CellLines& lines, const LogRecord& r, const std::optional<Settlement>& s,
                   std::string_view className, std::string_view rate) {
-  lines.line('R').cell(r.number).cell(report::shownLogText(r.date));
+  lines.line('R').cell(r.number).cell(racelog::shownLogText(r.date));
   if (!r.readable) {
     lines.cell("読めない記録 (" + std::to_string(r.problemLine) + "行目)");
     return;
   }
-  lines.cell(report::figureText(r.raceNumber)).cell(className).cell(rate);
-  lines.cell(r.pairs.empty() ? "(予想なし)" : report::pairsText(r));
+  lines.cell(console::bareNumberText(r.raceNumber)).cell(className).cell(rate);
+  lines.cell(r.pairs.empty() ? "(予想なし)" : racelog::pairsText(r));
   if (r.outcome) {
     lines.cell(std::to_string(r.outcome->first) + "-" + std::to_string(r.outcome->second));
   } else {
@@ -105,15 +108,15 @@ void addGroups(CellLines& lines, std::string_view title, std::string_view headin
 }  // namespace
 
 ReportPages::ReportPages(const std::string& logPath)
-    : snapshot_(report::openLog(logPath)), pass_(snapshot_->fd(), snapshot_->size()), starts_{pass_.place()} {}
+    : snapshot_(racelog::openLog(logPath)), pass_(snapshot_->fd(), snapshot_->size()), starts_{pass_.place()} {}
 
 const std::string& ReportPages::utf8(std::string_view cp932) {
   if (const auto known = decoded_.find(std::string(cp932)); known != decoded_.end()) return known->second;
   if (decoded_.size() >= kRemembered) {
-    lastDecoded_ = report::shownLogText(cp932);
+    lastDecoded_ = racelog::shownLogText(cp932);
     return lastDecoded_;
   }
-  return decoded_.emplace(std::string(cp932), report::shownLogText(cp932)).first->second;
+  return decoded_.emplace(std::string(cp932), racelog::shownLogText(cp932)).first->second;
 }
 
 bool ReportPages::pass(int items) {
@@ -154,13 +157,13 @@ void ReportPages::page(int k, std::string& out) const {
     if (item == Item::StrayLine) {
       const racelog::StrayLine& stray = log.strayLine();
       below.line('S').cell(std::to_string(stray.number) + "行目: 記録の外の行: " +
-                           console::shownText(report::shownLogText(stray.text)));
+                           console::shownText(racelog::shownLogText(stray.text)));
       continue;
     }
     const LogRecord& r = log.record();
     const std::optional<Settlement> s = totals::settlementOf(r);
     if (r.readable) {
-      addRecordRow(rows, r, s, report::shownLogText(r.className), report::shownLogText(r.rate));
+      addRecordRow(rows, r, s, racelog::shownLogText(r.className), racelog::shownLogText(r.rate));
     } else {
       addRecordRow(rows, r, s, {}, {});
     }

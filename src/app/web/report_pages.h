@@ -33,8 +33,8 @@ class ReportPages {
  public:
   static constexpr int kPageRecords = 500;
 
-  // Throws racelog::RewriteFailure, with the message, for a log that cannot
-  // be opened.
+  // Throws racelog::LogFailure, with the message, for a log that cannot be
+  // opened.
   explicit ReportPages(const std::string& logPath);
 
   // Reads on through at most `items` records and lines outside them; true

@@ -28,16 +28,6 @@ std::optional<std::string> encodeCp932(std::string_view utf8) {
   return out;
 }
 
-namespace {
-
-void appendUtf8(std::string& out, char32_t ch) {
-  char bytes[4];
-  putUtf8(ch, bytes);
-  out.append(bytes, utf8Length(ch));
-}
-
-}  // namespace
-
 std::optional<std::string> decodeCp932(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 3 / 2);

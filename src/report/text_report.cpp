@@ -1,0 +1,282 @@
+#include "report/text_report.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/number_text.h"
+#include "console/shown_text.h"
+#include "racelog/record_text.h"
+#include "report/log_texts.h"
+#include "report/table.h"
+#include "totals/log_totals.h"
+
+namespace kelvora::report {
+namespace {
+
+using racelog::LogReader;
+using racelog::LogRecord;
+using racelog::ResultState;
+using racelog::Settlement;
+using racelog::Yen;
+using totals::balanceDiffers;
+using totals::Group;
+using totals::percentText;
+using totals::RateRow;
+using totals::settlementOf;
+using totals::Totals;
+
+std::string yen(Yen value) { return std::to_string(value); }
+
+// The cells of a record's row, in storage reused from row to row. Each
+// record takes two lines, its pairs on the second: one line with the pairs
+// of eighteen runners and seven-digit payouts would not fit 80 columns. The
+// last cell is that second line, which is not part of the columns.
+class RecordRow {
+ public:
+  // className and rateText: the record's, as the report shows them.
+  std::span<const Cell> cells(const LogRecord& r, const std::optional<Settlement>& s, const LogText& className,
+                              const LogText& rateText) {
+    for (std::string& t : text_) t.clear();
+    appendWhole(text_[0], r.number);
+    cells_[0] = ascii(text_[0]);
+    cells_[1] = ascii(r.date);
+    if (!r.readable) {
+      text_[9] = "読めない記録 (";
+      appendWhole(text_[9], r.problemLine);
+      text_[9] += "行目)";
+      cells_[2] = {text_[9], widthOf(text_[9])};
+      return std::span(cells_).first(3);
+    }
+    console::appendBareNumber(text_[2], r.raceNumber);
+    cells_[2] = ascii(text_[2]);
+    cells_[3] = className.shown;
+    cells_[4] = rateText.shown;
+    if (r.outcome) {
+      appendWhole(text_[5], r.outcome->first);
+      text_[5] += '-';
+      appendWhole(text_[5], r.outcome->second);
+      cells_[5] = ascii(text_[5]);
+      appendWhole(text_[7], r.outcome->payout);
+    } else {
+      cells_[5] = r.resultState == ResultState::Partial ? Cell{"(途中)", 6} : Cell{};
+    }
+    cells_[6] = !s ? Cell{} : s->tickets == 0 ? Cell{"-", 1} : s->hits > 0 ? Cell{"的中", 4} : Cell{"外れ", 4};
+    cells_[7] = ascii(text_[7]);
+    if (s) {
+      appendWhole(text_[8], s->balance());
+      if (balanceDiffers(r, s)) text_[8] += '*';
+    }
+    cells_[8] = ascii(text_[8]);
+    if (r.pairs.empty()) {
+      cells_[9] = {"(予想なし)", 10};
+    } else {
+      racelog::appendPairs(text_[9], r);
+      cells_[9] = shownCell(text_[9], escaped_);
+    }
+    return cells_;
+  }
+
+ private:
+  static Cell ascii(std::string_view text) { return {text, static_cast<int>(text.size())}; }
+
+  std::array<std::string, 10> text_;
+  std::string escaped_;
+  std::array<Cell, 10> cells_;
+};
+
+// A record's row as RecordRow makes it: its columns, then its second line.
+void measureRecordRow(Columns& rows, std::span<const Cell> cells) { rows.measure(cells.first(cells.size() - 1)); }
+void writeRecordRow(const Columns& rows, std::span<const Cell> cells, std::string& out) {
+  rows.write(cells.first(cells.size() - 1), out);
+  rows.writeBelow(cells.back().text, out);
+}
+
+// The rows until the widths of their columns are known, in blocks that are
+// filled and never moved: for each row its number of cells, then for each
+// cell its width, its length and its text. The first cell, the record's
+// number, is not kept: the records are numbered in order. A record's row
+// takes about 75 bytes.
+class KeptRows {
+ public:
+  void keep(std::span<const Cell> row) {
+    const std::span<const Cell> cells = row.subspan(1);
+    size_t size = 1;
+    for (const Cell& cell : cells) size += 2 * kLongSize + cell.text.size();
+    if (blocks_.empty() || blocks_.back().size() + size > blocks_.back().capacity()) {
+      blocks_.emplace_back().reserve(std::max(kBlock, size));
+    }
+    std::string& block = blocks_.back();
+    block.push_back(static_cast<char>(cells.size()));
+    for (const Cell& cell : cells) {
+      putSize(block, static_cast<size_t>(cell.width));
+      putSize(block, cell.text.size());
+      block += cell.text;
+    }
+  }
+
+  // Each row kept, in order, with its number.
+  template <typename Use>
+  void forEach(Use use) const {
+    std::array<Cell, 10> cells;
+    std::string number;
+    int record = 0;
+    for (const std::string& block : blocks_) {
+      for (size_t at = 0; at < block.size();) {
+        number.clear();
+        appendWhole(number, ++record);
+        cells[0] = {number, static_cast<int>(number.size())};
+        const auto count = static_cast<size_t>(block[at++]);
+        for (size_t c = 1; c <= count; ++c) {
+          cells[c].width = static_cast<int>(getSize(block, at));
+          const size_t length = getSize(block, at);
+          cells[c].text = std::string_view(block.data() + at, length);
+          at += length;
+        }
+        use(std::span<const Cell>(cells.data(), count + 1));
+      }
+    }
+  }
+
+ private:
+  static constexpr size_t kBlock = size_t{1} << 20;
+  // A size below 0xFF in one byte, any other in kLongSize bytes: 0xFF, then
+  // four bytes of it.
+  static constexpr unsigned char kLong = 0xFF;
+  static constexpr size_t kLongSize = 1 + sizeof(std::uint32_t);
+
+  static void putSize(std::string& block, size_t size) {
+    if (size < kLong) {
+      block.push_back(static_cast<char>(size));
+      return;
+    }
+    block.push_back(static_cast<char>(kLong));
+    const auto wide = static_cast<std::uint32_t>(size);
+    block.append(reinterpret_cast<const char*>(&wide), sizeof wide);
+  }
+  static size_t getSize(const std::string& block, size_t& at) {
+    const auto size = static_cast<unsigned char>(block[at++]);
+    if (size != kLong) return size;
+    std::uint32_t wide = 0;
+    std::memcpy(&wide, block.data() + at, sizeof wide);
+    at += sizeof wide;
+    return wide;
+  }
+
+  std::vector<std::string> blocks_;
+};
+
+void appendNote(const LogRecord& r, const std::optional<Settlement>& s, std::string& out) {
+  if (!r.readable) {
+    out += "記録 " + std::to_string(r.number) + " (" + std::to_string(r.firstLine) + "-" +
+           std::to_string(r.lastLine) + "行目): " + std::to_string(r.problemLine) + "行目: ";
+    out += r.problem;
+    out += '\n';
+  } else if (balanceDiffers(r, s)) {
+    out += "記録 " + std::to_string(r.number) + ": 収支の行は " + yen(*r.writtenBalance) + "、買い目からは " +
+           yen(s->balance()) + "\n";
+  }
+}
+
+// The stake is left out: it is 100 yen a ticket, and the row fits 80
+// columns with the widest figures of a thousand records.
+void addTotalsTable(std::string& out, std::string_view heading, const std::vector<Group>& groups) {
+  SmallTable table({false, true, true, true, true, true, true, true, true});
+  table.add({heading, "記録", "結果あり", "点数", "的中", "的中率", "払戻", "回収率", "収支"});
+  for (const Group& g : groups) {
+    const Totals& t = g.totals;
+    table.add({g.name, std::to_string(t.records), std::to_string(t.withResult), std::to_string(t.tickets),
+               std::to_string(t.hits), percentText(t.hits, t.tickets), yen(t.returned),
+               percentText(t.returned, t.stake), yen(t.balance())});
+  }
+  table.appendTo(out);
+}
+
+void appendTotals(const totals::LogTotals& figures, std::string& out) {
+  const Totals& t = figures.all();
+  const int unreadable = figures.unreadable();
+  out += "\n合計\n";
+  SmallTable table({false, true});
+  table.add({"記録数", std::to_string(t.records + unreadable)});
+  if (unreadable > 0) table.add({"読めない記録", std::to_string(unreadable)});
+  table.add({"結果あり", std::to_string(t.withResult)});
+  table.add({"購入点数", std::to_string(t.tickets)});
+  if (t.nonTickets > 0) table.add({"買えない買い目", std::to_string(t.nonTickets)});
+  table.add({"的中数", std::to_string(t.hits)});
+  table.add({"的中率", percentText(t.hits, t.tickets)});
+  table.add({"投資", yen(t.stake) + "円"});
+  table.add({"払戻", yen(t.returned) + "円"});
+  table.add({"回収率", percentText(t.returned, t.stake)});
+  table.add({"収支", yen(t.balance()) + "円"});
+  table.appendTo(out);
+
+  out += "\n連対率の約束と実際\n";
+  SmallTable rateTable({false, true, true, true, true});
+  rateTable.add({"連対率", "レース", "結果あり", "的中レース", "実際"});
+  for (const RateRow& rate : figures.rates()) {
+    rateTable.add({rate.rate, std::to_string(rate.races), std::to_string(rate.withResult),
+                   std::to_string(rate.hitRaces), rate.promised ? percentText(rate.hitRaces, rate.withResult) : "-"});
+  }
+  rateTable.appendTo(out);
+
+  out += "\nクラス別\n";
+  addTotalsTable(out, "クラス", figures.classes());
+  out += "\n月別\n";
+  addTotalsTable(out, "月", figures.months());
+}
+
+}  // namespace
+
+ReportCounts writeReport(LogReader& log, ReportOutput& out) {
+  static constexpr Cell kHeader[] = {{"番号", 4}, {"日付", 4}, {"R", 1},    {"クラス", 6}, {"連対率", 6},
+                                     {"結果", 4}, {"的中", 4}, {"配当", 4}, {"収支", 4},    {"買い目", 6}};
+  const std::span<const Cell> header(kHeader);
+  Columns rows({true, false, true, false, true, false, false, true, true});
+  measureRecordRow(rows, header);
+  LogTexts texts;
+  RecordRow row;
+  totals::LogTotals figures;
+  KeptRows kept;
+  // What follows the rows: the notes on records, then the lines outside them.
+  std::string notes;
+  std::string strays;
+  int strayLines = 0;
+
+  using Item = LogReader::Item;
+  for (Item item = log.next(); item != Item::End; item = log.next()) {
+    if (item == Item::StrayLine) {
+      const racelog::StrayLine& stray = log.strayLine();
+      strays += std::to_string(stray.number) + "行目: 記録の外の行: " +
+                console::shownText(racelog::shownLogText(stray.text)) + "\n";
+      ++strayLines;
+      continue;
+    }
+    const LogRecord& r = log.record();
+    const std::optional<Settlement> s = settlementOf(r);
+    const LogText className = r.readable ? texts.of(r.className) : LogText{};
+    const LogText rateText = r.readable ? texts.of(r.rate) : LogText{};
+    figures.add(r, s, className.utf8, rateText.utf8);
+    appendNote(r, s, notes);
+    const std::span<const Cell> cells = row.cells(r, s, className, rateText);
+    measureRecordRow(rows, cells);
+    kept.keep(cells);
+  }
+
+  writeRecordRow(rows, header, out.text());
+  kept.forEach([&](std::span<const Cell> cells) {
+    writeRecordRow(rows, cells, out.text());
+    out.pass();
+  });
+  if (!notes.empty() || !strays.empty()) out.text() += '\n';
+  out.text() += notes;
+  out.text() += strays;
+  appendTotals(figures, out.text());
+  return {figures.unreadable(), strayLines};
+}
+
+}  // namespace kelvora::report
