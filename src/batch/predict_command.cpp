@@ -1,6 +1,7 @@
 #include "batch/predict_command.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include "racelog/log_file.h"
 #include "racelog/log_reader.h"
 #include "racelog/race_record.h"
+#include "realtime/signal_flags.h"
 #include "report/text_report.h"
 
 namespace kelvora::batch {
@@ -142,6 +144,14 @@ class PredictRun {
     if (log_.isOpen()) log_.close();
   }
 
+  // A signal ends the run: the records not yet written are left out, the
+  // ones written reach the disk.
+  void stop() {
+    pending_.clear();
+    pendingRaces_ = 0;
+    if (log_.isOpen()) log_.close();
+  }
+
   // The report over the races predicted, as kelvora report gives it.
   std::string report() const {
     racelog::LogReader log(reportLog_);
@@ -167,10 +177,31 @@ class PredictRun {
   // writing into the same log meanwhile puts its record between two blocks.
   static constexpr size_t kLogBlock = size_t{1} << 16;
 
+  // INT, TERM, HUP and QUIT wait while a block is written: a signal that
+  // ended the process in the middle of the write would cut it short.
+  class StopSignalsWait {
+   public:
+    StopSignalsWait() {
+      sigset_t stop;
+      sigemptyset(&stop);
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stop, signal);
+      sigprocmask(SIG_BLOCK, &stop, &saved_);
+    }
+    ~StopSignalsWait() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    StopSignalsWait(const StopSignalsWait&) = delete;
+    StopSignalsWait& operator=(const StopSignalsWait&) = delete;
+
+   private:
+    sigset_t saved_{};
+  };
+
   void writeRecords() {
     if (pending_.empty()) return;
     if (!log_.isOpen()) log_.open();
-    log_.append(pending_);
+    {
+      const StopSignalsWait wait;
+      log_.append(pending_);
+    }
     writtenRaces_ += pendingRaces_;
     writtenLastLine_ = pendingLastLine_;
     pending_.clear();
@@ -195,6 +226,14 @@ class PredictRun {
 // The race file could not be used: message names it and says why.
 [[noreturn]] void fail(const std::string& file, const std::string& message) {
   throw files::FileFailure(message, file, message);
+}
+
+// The end of a run that a signal stopped: 128 + n, and which races' records
+// are in the log.
+int stoppedBySignal(const PredictRun& run) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "kelvora: predict: stopped by a signal; %s\n", run.written().c_str());
+  return cmdline::kExitSignalBase + realtime::pendingSignal();
 }
 
 // Everything written to standard output arrived.
@@ -238,9 +277,17 @@ int runPredictCommand(int argc, const char* const* argv) {
 
   RaceAssembler assembler(*header.columns);
   PredictRun run(options);
+  // INT, TERM, HUP and QUIT end the run between two races with 128 + n; one
+  // ignored from the start (nohup, a background job) stays ignored.
+  const realtime::SignalFlags signals(true);
   try {
     while (reader.next(row)) {
+      if (realtime::pendingSignal() != 0) break;
       if (AssembledRace* race = assembler.addRow(row)) run.take(*race);
+    }
+    if (realtime::pendingSignal() != 0) {
+      run.stop();
+      return stoppedBySignal(run);
     }
     if (reader.failed()) {
       run.close();
@@ -255,6 +302,7 @@ int runPredictCommand(int argc, const char* const* argv) {
                               console::shownPath(options.logPath) + ": " + failure.stopMessage() + "; " +
                                   run.written());
   }
+  if (realtime::pendingSignal() != 0) return stoppedBySignal(run);
   if (options.report) {
     const std::string report = run.report();
     std::fwrite(report.data(), 1, report.size(), stdout);

@@ -231,7 +231,8 @@ std::unique_ptr<LogSnapshot> openLog(const std::string& path) {
   }
 }
 
-void rewriteLog(const std::string& path, const std::function<std::optional<Splice>(LogReader&)>& plan) {
+void rewriteLog(const std::string& path, const std::function<std::optional<Splice>(LogReader&)>& plan,
+                const CutNote& note) {
   const std::filesystem::path target = targetOf(path);
   const std::string shown = console::shownPath(path);
   std::optional<LockedLog> lock;
@@ -249,7 +250,9 @@ void rewriteLog(const std::string& path, const std::function<std::optional<Splic
   // lock shows in the size.
   struct stat read {};
   if (::fstat(lock->fd(), &read) != 0) failUnchanged(path, Cause::CannotRead, "cannot read " + shown, errno);
-  const auto size = static_cast<size_t>(read.st_size);
+  const LogEnd end = lookAtEnd(lock->fd(), read.st_size);
+  const bool cut = end.kind == LogEnd::Kind::UnfinishedRecord;
+  const auto size = static_cast<size_t>(cut ? end.cutFrom : read.st_size);
   std::optional<Splice> splice;
   try {
     LogReader log(lock->fd(), size);
@@ -277,6 +280,7 @@ void rewriteLog(const std::string& path, const std::function<std::optional<Splic
     failUnchanged(path, Cause::CannotWrite, "cannot put the new log in place of " + shown, errno);
   }
   temp.renamed();
+  if (cut && note) note(cutMessage(path, read.st_size - end.cutFrom, lineNumberAt(lock->fd(), end.cutFrom)));
 
   const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const bool flushed = dir >= 0 && (::fsync(dir) == 0 || errno == EINVAL);
@@ -300,7 +304,7 @@ Splice resultSplice(std::string_view recordBytes, const LogRecord& record, const
   return splice;
 }
 
-SavedResult saveResult(const std::string& path, int number, const RaceOutcome& outcome,
+SavedResult saveResult(const std::string& path, int number, const RaceOutcome& outcome, const CutNote& note,
                        std::string_view expectedTitle) {
   SavedResult saved;
   rewriteLog(path, [&](LogReader& log) -> std::optional<Splice> {
@@ -325,7 +329,7 @@ SavedResult saveResult(const std::string& path, int number, const RaceOutcome& o
     const std::string_view old = log.recordBytes().substr(splice.from - record.begin, splice.to - splice.from);
     if (splice.bytes == old) return std::nullopt;
     return splice;
-  });
+  }, note);
   return saved;
 }
 
