@@ -32,18 +32,21 @@ using Cause = LogFailure::Cause;
 
 constexpr const char* kChanged = "the log changed while the result was being saved; nothing was changed";
 
-// The temporary file's name beside the log: "." + the log's name + "." and
-// the six letters or digits mkstemp puts in for the X's.
-constexpr std::string_view kTempSuffix = ".XXXXXX";
+// The temporary file's name beside the log: "." + the log's name +
+// ".kelvora-tmp-" and the six letters or digits mkstemp puts in for the X's,
+// a name no user gives a file of theirs.
+constexpr std::string_view kTempMark = ".kelvora-tmp-";
+constexpr std::string_view kTempLetters = "XXXXXX";
 
 std::string tempPattern(const std::filesystem::path& log) {
-  return (log.parent_path() / ("." + log.filename().string() + std::string(kTempSuffix))).string();
+  return (log.parent_path() / ("." + log.filename().string() + std::string(kTempMark) + std::string(kTempLetters)))
+      .string();
 }
 
 bool isTempNameOf(std::string_view name, const std::string& logName) {
-  const size_t stem = 1 + logName.size() + 1;
-  if (name.size() != stem + kTempSuffix.size() - 1 || name[0] != '.' ||
-      name.substr(1, logName.size()) != logName || name[stem - 1] != '.') {
+  const size_t stem = 1 + logName.size() + kTempMark.size();
+  if (name.size() != stem + kTempLetters.size() || name[0] != '.' || name.substr(1, logName.size()) != logName ||
+      name.substr(1 + logName.size(), kTempMark.size()) != kTempMark) {
     return false;
   }
   for (const char c : name.substr(stem)) {
@@ -55,8 +58,8 @@ bool isTempNameOf(std::string_view name, const std::string& logName) {
 
 // Temporary files that a rewrite killed outright (SIGKILL, a crash) left
 // beside the log. Only while the lock is held: it proves that no rewrite of
-// this log is running, so every file of the pattern is left over. Only
-// regular files of exactly that name are removed.
+// this log is running, so every file of the name is left over. Only regular
+// files of exactly that name that belong to the user running are removed.
 void removeLeftoverTempFiles(const std::filesystem::path& log) {
   const std::string logName = log.filename().string();
   std::error_code error;
@@ -65,7 +68,9 @@ void removeLeftoverTempFiles(const std::filesystem::path& log) {
     const std::string name = entry->path().filename().string();
     if (!isTempNameOf(name, logName)) continue;
     struct stat info {};
-    if (::lstat(entry->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(entry->path().c_str());
+    if (::lstat(entry->path().c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+      ::unlink(entry->path().c_str());
+    }
   }
 }
 

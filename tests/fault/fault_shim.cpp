@@ -10,7 +10,7 @@
 // KELVORA_FAULT_NO_COPY_RANGE makes copy_file_range fail as between two file
 // systems (EXDEV), so that a rewrite copies through its own buffer.
 // KELVORA_PAUSE_DIR=D holds the first write to a rewrite's temporary file
-// (.KELVORA4.DAT.XXXXXX): the shim makes D/paused and waits for D/go, so a
+// (.KELVORA4.DAT.kelvora-tmp-XXXXXX): the shim makes D/paused and waits for D/go, so a
 // test can act while the new file exists and nothing is renamed yet.
 // KELVORA_PAUSE_LOG_WRITE=N with KELVORA_PAUSE_DIR=D holds the Nth write to
 // KELVORA4.DAT halfway, half of it written, the same way: a test can send a
@@ -58,7 +58,7 @@ void pauseHere(const char* dir) {
 
 void pauseAtTempFile(int fd) {
   const char* dir = std::getenv("KELVORA_PAUSE_DIR");
-  if (dir == nullptr || paused || nameOf(fd).rfind(".KELVORA4.DAT.", 0) != 0) return;
+  if (dir == nullptr || paused || nameOf(fd).rfind(".KELVORA4.DAT.kelvora-tmp-", 0) != 0) return;
   paused = true;
   pauseHere(dir);
 }
