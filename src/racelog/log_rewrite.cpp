@@ -120,13 +120,18 @@ class StopSignalsHeld {
   StopSignalsHeld(const StopSignalsHeld&) = delete;
   StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
 
-  // A held signal waits to be let through.
+  // A held signal waits to be let through. One that the process ignores
+  // (nohup, a background job's INT and QUIT) stays pending while it is
+  // held, but is nothing once let through.
   bool signalWaiting() const {
     sigset_t pending;
     sigemptyset(&pending);
     sigpending(&pending);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-      if (sigismember(&held_, signal) && sigismember(&pending, signal) && !sigismember(&saved_, signal)) return true;
+      if (!sigismember(&held_, signal) || !sigismember(&pending, signal) || sigismember(&saved_, signal)) continue;
+      struct sigaction action {};
+      if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+      return true;
     }
     return false;
   }

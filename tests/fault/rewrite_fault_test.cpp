@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,9 +43,10 @@ std::vector<std::string> newFilesIn(const fs::path& dir) {
 struct HeldSet {
   TempDir pause;
   RunningProcess run;
-  explicit HeldSet(const fs::path& dir)
+  explicit HeldSet(const fs::path& dir, std::function<void()> setup = {})
       : run(dir, kSet,
             ProcessOptions()
+                .before(std::move(setup))
                 .with("LD_PRELOAD", FAULT_SHIM)
                 .with("KELVORA_PAUSE_DIR", pause.path().string())
                 // The sanitizer build: its runtime need not come first.
@@ -69,6 +71,24 @@ TEST(ResultsSetStopped, ByASignalRemovesItsNewFileAndEndsWith128PlusN) {
     EXPECT_EQ(result.status, 128 + signal) << result.err;
     EXPECT_EQ(newFilesIn(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(readFile(dir.path() / "KELVORA4.DAT"), before);
+  }
+}
+
+// A signal the run was started with ignored (nohup, trap '' HUP, a
+// background job's INT and QUIT) stays ignored: the save completes.
+TEST(ResultsSetStopped, NotByASignalItIgnores) {
+  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir dir;
+    writeFile(dir.path() / "KELVORA4.DAT", logBytes(exampleRecord()));
+    HeldSet set(dir.path(), [signal] { ::signal(signal, SIG_IGN); });
+    ASSERT_TRUE(set.held());
+    ::kill(set.run.pid(), signal);
+    set.letGo();
+    const ProcessResult result = set.run.finish();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(newFilesIn(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(readFile(dir.path() / "KELVORA4.DAT"), logBytes(withResult(exampleRecord(), "6,2", "1230", "730")));
   }
 }
 
