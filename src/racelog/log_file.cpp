@@ -125,7 +125,7 @@ void LogFile::appendLocked(std::string_view cp932) {
   } else if (end.kind == LogEnd::Kind::Ended) {
     writeRecord(fd, start, cp932);
   } else {
-    std::string ended = "\r\n";
+    std::string ended = end.kind == LogEnd::Kind::EndsInCarriageReturn ? "\n" : "\r\n";
     ended += cp932;
     writeRecord(fd, start, ended);
   }

@@ -126,7 +126,9 @@ bool LogReader::lineAt(size_t p, int number, Line& line) const {
   const auto* lf = static_cast<const char*>(std::memchr(data_.data() + p, '\n', data_.size() - p));
   if (lf == nullptr) {
     if (!final_) return false;
-    line.textEnd = line.end = data_.size();
+    // A log cut between a CR and its LF: the CR ends the last line.
+    line.end = data_.size();
+    line.textEnd = line.end > p && data_[line.end - 1] == '\r' ? line.end - 1 : line.end;
     return true;
   }
   const auto at = static_cast<size_t>(lf - data_.data());

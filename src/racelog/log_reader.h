@@ -6,7 +6,8 @@
 // never mapped: a program that cuts the file short meanwhile (an editor
 // takes no lock) then ends the reading early instead of the process.
 //
-// Lines end in CR LF, or in LF alone where an editor rewrote the file; a
+// Lines end in CR LF, or in LF alone where an editor rewrote the file, the
+// last one also in CR alone (a log cut between the two); a
 // UTF-8 byte order mark that an editor put at the start is passed over. The
 // reader never guesses: a record with a line it cannot read is handed on as
 // "unreadable" with that line's number, and a line outside every record as

@@ -193,6 +193,14 @@ std::vector<Case> cases() {
          EXPECT_EQ(c.records[0].firstLine, 1);
          EXPECT_EQ(c.records[1].number, 2);
        }},
+      {"cut between the CR and the LF of its last line",
+       logBytes(concat({exampleRecord(), exampleRecord()})).substr(0, 2 * logBytes(exampleRecord()).size() - 1),
+       [](const LogContents& c) {
+         ASSERT_EQ(c.records.size(), 2u);
+         EXPECT_TRUE(c.strayLines.empty());
+         EXPECT_TRUE(c.records[1].readable) << c.records[1].problem;
+         EXPECT_EQ(c.records[1].resultLines[2].end - c.records[1].resultLines[2].textEnd, 1u) << "the CR ends it";
+       }},
       {"empty file", "",
        [](const LogContents& c) {
          EXPECT_TRUE(c.records.empty());
