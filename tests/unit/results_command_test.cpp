@@ -273,6 +273,30 @@ TEST(Report, EveryLineFitsEightyColumnsWithTheWidestFigures) {
   EXPECT_GE(widest, 75) << "the fixture is as wide as meant";
 }
 
+// A log of many more rows than the report keeps in one block of its rows,
+// with every kind of empty cell (no prediction, no result, an unreadable
+// record): every row is written, and the sanitized build finds nothing
+// undefined in it.
+TEST(Report, ALogFarPastTheKeptRowsBlocksIsReportedWhole) {
+  LogDir dir;
+  const std::string four = logBytes(concat({exampleRecord(), noPredictionRecord(),
+                                            withResult(exampleRecord(), "6,2", "1230", "730"),
+                                            {exampleRecord()[0], "\"馬　番\",1,x"}}));
+  constexpr int kRepeats = 40000;
+  std::string log;
+  log.reserve(four.size() * kRepeats);
+  for (int k = 0; k < kRepeats; ++k) log += four;
+  writeFile(dir.path / "KELVORA4.DAT", log);
+  const Outcome run = runKelvora(dir.path, {"report"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "kelvora: report: 40000 unreadable record(s), 0 line(s) outside any record in KELVORA4.DAT\n");
+  EXPECT_NE(run.out.find("\n160000  1996-03-10\n        読めない記録 (1000000行目)\n"), std::string::npos)
+      << run.out.substr(0, 1000);
+  EXPECT_NE(run.out.find("\n159999  1996-03-10  11  500万      63%  6-2   的中  1230   730\n"), std::string::npos);
+  EXPECT_NE(run.out.find("\n記録数            160000\n読めない記録       40000\n結果あり           40000\n"), std::string::npos)
+      << run.out.substr(run.out.size() - 1000);
+}
+
 TEST(Report, CsvReadsBackInPython) {
   LogDir dir;
   writeFile(dir.path / "log.dat", reportFixture());
