@@ -384,6 +384,7 @@ LogReader::Parse LogReader::readRecord(const Line& first) {
   readTitle(first);
   filled_[0] = filled_[1] = filled_[2] = false;
   int step = kTitle;
+  int foreign = 0;  // lines that are none of the record's
   Line last = first;
   while (step != kBalance) {
     if (last.end == data_.size()) {
@@ -393,6 +394,7 @@ LogReader::Parse LogReader::readRecord(const Line& first) {
     Line line;
     if (!lineAt(last.end, last.number + 1, line)) return Parse::NeedMore;
     if (isTitle(line)) break;
+    const Line before = last;
     last = line;
     const auto inOrder = [step](int next) {
       return next > step && (next != kIndices || step == kNumbers) && (step != kNumbers || next == kIndices) &&
@@ -417,6 +419,13 @@ LogReader::Parse LogReader::readRecord(const Line& first) {
     while (split && p < end) split = splitItem(++p, end);
     if (!split) next = -1;
     if (next < 0 || !inOrder(next)) {
+      // A title followed by lines of anything else ends after a few of
+      // them: a record is never held longer than that, however long the
+      // file.
+      if (next != kBalance && ++foreign > kForeignLines) {
+        last = before;
+        break;
+      }
       fail(line.number, !split     ? "a double quote out of place"
                         : next < 0 ? "a line that is not part of a record"
                                    : "a line out of its place in the record");

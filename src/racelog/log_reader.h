@@ -2,16 +2,18 @@
 // and each record is handed on as views into them (log_record.h), with its
 // byte range, so that a rewrite can change one record and keep every other
 // byte. Nothing is kept of the records passed: a log of any length is read
-// in the memory of its longest record. A file is read in large blocks,
-// never mapped: a program that cuts the file short meanwhile (an editor
-// takes no lock) then ends the reading early instead of the process.
+// in the memory of its longest record, which ends at its balance line, at
+// the next title, or after kForeignLines lines that are not its own in
+// their place. A file is read in large blocks, never mapped: a program that
+// cuts the file short meanwhile (an editor takes no lock) then ends the
+// reading early instead of the process.
 //
 // Lines end in CR LF, or in LF alone where an editor rewrote the file, the
-// last one also in CR alone (a log cut between the two); a
-// UTF-8 byte order mark that an editor put at the start is passed over. The
-// reader never guesses: a record with a line it cannot read is handed on as
-// "unreadable" with that line's number, and a line outside every record as
-// a stray line; neither stops the rest of the file from reading.
+// last one also in CR alone (a log cut between the two); a UTF-8 byte order
+// mark that an editor put at the start is passed over. The reader never
+// guesses: a record with a line it cannot read is handed on as "unreadable"
+// with that line's number, and a line outside every record as a stray
+// line; neither stops the rest of the file from reading.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +33,11 @@ namespace kelvora::racelog {
 class LogReader {
  public:
   static constexpr size_t kBlockSize = size_t{1} << 18;
+  // The lines that are not its labelled lines in their place that a
+  // record may hold (memos typed into it): the next one ends the record
+  // before it, and it and those after it up to the next title are lines
+  // outside every record.
+  static constexpr int kForeignLines = 64;
 
   // The log's bytes, all in memory; they must outlive the reader.
   explicit LogReader(std::string_view bytes);

@@ -171,6 +171,11 @@ class KeptRows {
   std::vector<std::string> blocks_;
 };
 
+// The lines outside every record that the report names one by one; of the
+// others it gives their count, so that what it holds of them stays small
+// however many the log has.
+constexpr int kShownStrayLines = 1000;
+
 void appendNote(const LogRecord& r, const std::optional<Settlement>& s, std::string& out) {
   if (!r.readable) {
     out += "記録 " + std::to_string(r.number) + " (" + std::to_string(r.firstLine) + "-" +
@@ -251,8 +256,10 @@ ReportCounts writeReport(LogReader& log, ReportOutput& out) {
   for (Item item = log.next(); item != Item::End; item = log.next()) {
     if (item == Item::StrayLine) {
       const racelog::StrayLine& stray = log.strayLine();
-      strays += std::to_string(stray.number) + "行目: 記録の外の行: " +
-                console::shownText(racelog::shownLogText(stray.text)) + "\n";
+      if (strayLines < kShownStrayLines) {
+        strays += std::to_string(stray.number) + "行目: 記録の外の行: " +
+                  console::shownText(racelog::shownLogText(stray.text)) + "\n";
+      }
       ++strayLines;
       continue;
     }
@@ -275,6 +282,10 @@ ReportCounts writeReport(LogReader& log, ReportOutput& out) {
   if (!notes.empty() || !strays.empty()) out.text() += '\n';
   out.text() += notes;
   out.text() += strays;
+  if (strayLines > kShownStrayLines) {
+    out.text() += "記録の外の行: ほかに " + std::to_string(strayLines - kShownStrayLines) + "行\n";
+  }
+  out.pass();
   appendTotals(figures, out.text());
   return {figures.unreadable(), strayLines};
 }

@@ -201,6 +201,21 @@ std::vector<Case> cases() {
          EXPECT_TRUE(c.records[1].readable) << c.records[1].problem;
          EXPECT_EQ(c.records[1].resultLines[2].end - c.records[1].resultLines[2].textEnd, 1u) << "the CR ends it";
        }},
+      {"a title followed by lines that are no record's, then a record",
+       [] {
+         std::vector<std::string> lines = {exampleRecord()[0]};
+         for (int k = 0; k < 100; ++k) lines.push_back(k % 2 == 0 ? "memo" : "\"指　数\",1");
+         return logBytes(concat({lines, exampleRecord()}));
+       }(),
+       [](const LogContents& c) {
+         ASSERT_EQ(c.records.size(), 2u);
+         EXPECT_FALSE(c.records[0].readable);
+         EXPECT_EQ(c.records[0].lastLine, 1 + LogReader::kForeignLines) << "the record ends after the bound";
+         ASSERT_EQ(c.strayLines.size(), 100u - LogReader::kForeignLines);
+         EXPECT_EQ(c.strayLines[0].number, 2 + LogReader::kForeignLines);
+         EXPECT_TRUE(c.records[1].readable) << c.records[1].problem;
+         EXPECT_EQ(c.records[1].firstLine, 102);
+       }},
       {"empty file", "",
        [](const LogContents& c) {
          EXPECT_TRUE(c.records.empty());

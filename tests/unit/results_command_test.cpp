@@ -297,6 +297,29 @@ TEST(Report, ALogFarPastTheKeptRowsBlocksIsReportedWhole) {
       << run.out.substr(run.out.size() - 1000);
 }
 
+// A title followed by lines that are no record's, as many as a log may
+// hold: the record ends after a few of them, the rest are lines outside
+// every record, of which the report names the first thousand and counts the
+// others; the record after them reads.
+TEST(Report, ARecordThatNeverEndsIsCutAndItsLinesCounted) {
+  LogDir dir;
+  std::string log = logBytes({exampleRecord()[0]});
+  for (int k = 0; k < 5000; ++k) log += "memo " + std::to_string(k) + "\r\n";
+  log += logBytes(exampleRecord());
+  writeFile(dir.path / "KELVORA4.DAT", log);
+  const Outcome run = runKelvora(dir.path, {"report"});
+  EXPECT_EQ(run.status, 0);
+  const int strays = 5000 - 64;
+  EXPECT_EQ(run.err, "kelvora: report: 1 unreadable record(s), " + std::to_string(strays) +
+                         " line(s) outside any record in KELVORA4.DAT\n");
+  EXPECT_NE(run.out.find("\n記録 1 (1-65行目): 2行目: a line that is not part of a record\n66行目: 記録の外の行: memo 64\n"),
+            std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n1065行目: 記録の外の行: memo 1063\n記録の外の行: ほかに " + std::to_string(strays - 1000) +
+                         "行\n\n合計\n"),
+            std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n   2  1996-03-10  11  500万      63%\n"), std::string::npos) << run.out;
+}
+
 TEST(Report, CsvReadsBackInPython) {
   LogDir dir;
   writeFile(dir.path / "log.dat", reportFixture());
