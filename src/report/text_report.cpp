@@ -13,6 +13,7 @@
 #include "console/shown_text.h"
 #include "racelog/record_text.h"
 #include "report/log_texts.h"
+#include "report/record_row.h"
 #include "report/table.h"
 #include "totals/log_totals.h"
 
@@ -32,63 +33,6 @@ using totals::settlementOf;
 using totals::Totals;
 
 std::string yen(Yen value) { return std::to_string(value); }
-
-// The cells of a record's row, in storage reused from row to row. Each
-// record takes two lines, its pairs on the second: one line with the pairs
-// of eighteen runners and seven-digit payouts would not fit 80 columns. The
-// last cell is that second line, which is not part of the columns.
-class RecordRow {
- public:
-  // className and rateText: the record's, as the report shows them.
-  std::span<const Cell> cells(const LogRecord& r, const std::optional<Settlement>& s, const LogText& className,
-                              const LogText& rateText) {
-    for (std::string& t : text_) t.clear();
-    appendWhole(text_[0], r.number);
-    cells_[0] = ascii(text_[0]);
-    cells_[1] = ascii(r.date);
-    if (!r.readable) {
-      text_[9] = "読めない記録 (";
-      appendWhole(text_[9], r.problemLine);
-      text_[9] += "行目)";
-      cells_[2] = {text_[9], widthOf(text_[9])};
-      return std::span(cells_).first(3);
-    }
-    console::appendBareNumber(text_[2], r.raceNumber);
-    cells_[2] = ascii(text_[2]);
-    cells_[3] = className.shown;
-    cells_[4] = rateText.shown;
-    if (r.outcome) {
-      appendWhole(text_[5], r.outcome->first);
-      text_[5] += '-';
-      appendWhole(text_[5], r.outcome->second);
-      cells_[5] = ascii(text_[5]);
-      appendWhole(text_[7], r.outcome->payout);
-    } else {
-      cells_[5] = r.resultState == ResultState::Partial ? Cell{"(途中)", 6} : Cell{};
-    }
-    cells_[6] = !s ? Cell{} : s->tickets == 0 ? Cell{"-", 1} : s->hits > 0 ? Cell{"的中", 4} : Cell{"外れ", 4};
-    cells_[7] = ascii(text_[7]);
-    if (s) {
-      appendWhole(text_[8], s->balance());
-      if (balanceDiffers(r, s)) text_[8] += '*';
-    }
-    cells_[8] = ascii(text_[8]);
-    if (r.pairs.empty()) {
-      cells_[9] = {"(予想なし)", 10};
-    } else {
-      racelog::appendPairs(text_[9], r);
-      cells_[9] = shownCell(text_[9], escaped_);
-    }
-    return cells_;
-  }
-
- private:
-  static Cell ascii(std::string_view text) { return {text, static_cast<int>(text.size())}; }
-
-  std::array<std::string, 10> text_;
-  std::string escaped_;
-  std::array<Cell, 10> cells_;
-};
 
 // A record's row as RecordRow makes it: its columns, then its second line.
 void measureRecordRow(Columns& rows, std::span<const Cell> cells) { rows.measure(cells.first(cells.size() - 1)); }
@@ -195,7 +139,7 @@ void addTotalsTable(std::string& out, std::string_view heading, const std::vecto
   table.add({heading, "記録", "結果あり", "点数", "的中", "的中率", "払戻", "回収率", "収支"});
   for (const Group& g : groups) {
     const Totals& t = g.totals;
-    table.add({g.name, std::to_string(t.records), std::to_string(t.withResult), std::to_string(t.tickets),
+    table.add({cutText(g.name, kClassWidth), std::to_string(t.records), std::to_string(t.withResult), std::to_string(t.tickets),
                std::to_string(t.hits), percentText(t.hits, t.tickets), yen(t.returned),
                percentText(t.returned, t.stake), yen(t.balance())});
   }
@@ -224,7 +168,7 @@ void appendTotals(const totals::LogTotals& figures, std::string& out) {
   SmallTable rateTable({false, true, true, true, true});
   rateTable.add({"連対率", "レース", "結果あり", "的中レース", "実際"});
   for (const RateRow& rate : figures.rates()) {
-    rateTable.add({rate.rate, std::to_string(rate.races), std::to_string(rate.withResult),
+    rateTable.add({cutText(rate.rate, kRateWidth), std::to_string(rate.races), std::to_string(rate.withResult),
                    std::to_string(rate.hitRaces), rate.promised ? percentText(rate.hitRaces, rate.withResult) : "-"});
   }
   rateTable.appendTo(out);

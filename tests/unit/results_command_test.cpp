@@ -273,6 +273,41 @@ TEST(Report, EveryLineFitsEightyColumnsWithTheWidestFigures) {
   EXPECT_GE(widest, 75) << "the fixture is as wide as meant";
 }
 
+// Texts typed into a record by hand as long as a log may hold them (a class
+// name of 100 KB, a rate, a line of pairs): each cell is cut at its width,
+// with "…", so no row is widened by them and the report stays within a small
+// factor of the log's size.
+TEST(Report, LongTextsInARecordAreCutAtTheirCellsWidth) {
+  LogDir dir;
+  std::vector<std::string> lines;
+  for (int k = 0; k < 1000; ++k) {
+    for (const std::string& line : exampleRecord()) lines.push_back(line);
+  }
+  std::vector<std::string> longPairs = exampleRecord("1996-03-10 3ﾚｰｽ 500万", std::string(5000, '9') + "%");
+  longPairs[3] = "\"買い目\"";
+  for (int k = 0; k < 2000; ++k) longPairs[3] += ",\" 6 - 2\"";
+  const std::vector<std::string> hand =
+      concat({exampleRecord("1996-03-10 1ﾚｰｽ " + std::string(100000, 'C')),
+              exampleRecord("1996-03-10 2ﾚｰｽ 未勝利" + std::string(2000, 'x') + "長い名前"), longPairs});
+  lines.insert(lines.begin() + 8 * 500, hand.begin(), hand.end());
+  const std::string log = logBytes(lines);
+  writeFile(dir.path / "KELVORA4.DAT", log);
+  const Outcome run = runKelvora(dir.path, {"report"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_LT(run.out.size(), 2 * log.size());
+  std::string pairs = "      ";
+  for (int k = 0; k < 15; ++k) pairs += "6-2 ";
+  for (const std::string& expected : std::vector<std::string>{
+           "\n 501  1996-03-10   1  CCCCCCCCCC…     63%\n      6-2 6-4 6-9 6-1 2-4\n",
+        "\n 502  1996-03-10   2  未勝利xxxx…     63%\n", "\n 503  1996-03-10   3  500万         9999…\n" + pairs + "6-…\n",
+        "\n 504  1996-03-10  11  500万            63%\n", "\n9999…       1         0           0     -\n",
+        "\nCCCCCCCCCC…     1         0     0     0       -     0       -     0\n"}) {
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected;
+  }
+  std::istringstream text(run.out);
+  for (std::string line; std::getline(text, line);) EXPECT_LE(columnsOf(line), 80) << line.substr(0, 200);
+}
+
 // A log of many more rows than the report keeps in one block of its rows,
 // with every kind of empty cell (no prediction, no result, an unreadable
 // record): every row is written, and the sanitized build finds nothing
