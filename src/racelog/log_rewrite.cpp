@@ -158,11 +158,13 @@ void keepOwner(const TempFile& temp, const struct stat& log, const std::string& 
   if (::fstat(temp.fd(), &made) != 0) failUnchanged(path, Cause::CannotWrite, "cannot set up " + console::shownPath(temp.name()), errno);
   if (made.st_uid == log.st_uid && made.st_gid == log.st_gid) return;
   if (::fchown(temp.fd(), log.st_uid, log.st_gid) == 0) return;
+  // Taken at once: the names' look-ups below may set errno.
+  const int error = errno;
   const std::string owner = "user " + userName(log.st_uid) + " and group " + groupName(log.st_gid);
   throw LogFailure(Cause::OwnerNotKept, path, owner,
                        "the log " + console::shownPath(path) + " belongs to " + owner +
                            ", which the new file cannot be given as user " + userName(::geteuid()) + " (" +
-                           reason(errno) + "); only they or root can save a result; the log is unchanged");
+                           reason(error) + "); only they or root can save a result; the log is unchanged");
 }
 
 // Whether the file at the path is still the one that was read, as it was.
