@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@
 namespace kelvora::batch {
 
 struct CsvRow {
-  int line = 0;                          // the file's line on which the row starts
+  std::int64_t line = 0;                 // the file's line on which the row starts
   std::vector<std::string_view> fields;  // UTF-8, until the next row is read
   std::string error;                     // why the row could not be taken apart; fields then empty
 };
@@ -74,7 +75,7 @@ class CsvReader {
 
   enum class Encoding { Undecided, Utf8, Cp932 };
   Encoding encoding_ = Encoding::Undecided;
-  int lineNumber_ = 0;
+  std::int64_t lineNumber_ = 0;
 
   std::string decoded_;  // the current line decoded from CP932
   bool lineDecoded_ = false;

@@ -217,9 +217,9 @@ class PredictRun {
   std::string text_;       // what the race shows on standard output
   std::string pending_;    // records not yet written to the log
   int pendingRaces_ = 0;
-  int pendingLastLine_ = 0;
+  std::int64_t pendingLastLine_ = 0;
   int writtenRaces_ = 0;
-  int writtenLastLine_ = 0;
+  std::int64_t writtenLastLine_ = 0;
   std::string reportLog_;  // the records of the races, for --report
 };
 

@@ -120,7 +120,7 @@ bool LogReader::passByteOrderMark() {
   return true;
 }
 
-bool LogReader::lineAt(size_t p, int number, Line& line) const {
+bool LogReader::lineAt(size_t p, LineNumber number, Line& line) const {
   line.number = number;
   line.begin = p;
   const auto* lf = static_cast<const char*>(std::memchr(data_.data() + p, '\n', data_.size() - p));
@@ -251,14 +251,14 @@ int LogReader::stepOf(int expected) const {
   return -1;
 }
 
-void LogReader::fail(int lineNumber, std::string_view why) {
+void LogReader::fail(LineNumber lineNumber, std::string_view why) {
   if (!record_.readable) return;
   record_.readable = false;
   record_.problemLine = lineNumber;
   record_.problem = why;
 }
 
-void LogReader::failAtItem(int lineNumber, size_t item, std::string_view why) {
+void LogReader::failAtItem(LineNumber lineNumber, size_t item, std::string_view why) {
   if (!record_.readable) return;
   problem_ = "item " + std::to_string(item + 1) + " " + std::string(why);
   fail(lineNumber, problem_);

@@ -59,7 +59,7 @@ class LogReader {
   // Where the next item starts, and a return there.
   struct Place {
     size_t offset = 0;
-    int line = 1;     // its line number
+    LineNumber line = 1;  // its line number
     int records = 0;  // the records before it
   };
   Place place() const { return {base_ + pos_, line_, records_}; }
@@ -76,7 +76,7 @@ class LogReader {
  private:
   // A line of the bytes in hand; offsets from their start.
   struct Line {
-    int number = 0;
+    LineNumber number = 0;
     size_t begin = 0, textEnd = 0, end = 0;
   };
   struct LineItem {
@@ -96,7 +96,7 @@ class LogReader {
   void refill();
   bool passByteOrderMark();
   // The line starting at p; false when the bytes in hand end inside it.
-  bool lineAt(size_t p, int number, Line& line) const;
+  bool lineAt(size_t p, LineNumber number, Line& line) const;
   std::string_view text(const Line& line) const { return data_.substr(line.begin, line.textEnd - line.begin); }
   bool isTitle(const Line& line) const;
   int stepOf(int expected) const;
@@ -109,8 +109,8 @@ class LogReader {
   void readNumbers(const Line& line, std::vector<Figure>& into);
   void readPairs(const Line& line);
   void readResultLine(int step, const Line& line);
-  void fail(int lineNumber, std::string_view why);
-  void failAtItem(int lineNumber, size_t item, std::string_view why);
+  void fail(LineNumber lineNumber, std::string_view why);
+  void failAtItem(LineNumber lineNumber, size_t item, std::string_view why);
   LogLine inFile(const Line& line) const;
 
   // The bytes in hand, from file offset base_; final_ when they run to the
@@ -119,7 +119,7 @@ class LogReader {
   size_t base_ = 0;
   size_t pos_ = 0;
   bool final_ = true;
-  int line_ = 1;
+  LineNumber line_ = 1;
   int records_ = 0;
 
   // The file, when the bytes come from one.

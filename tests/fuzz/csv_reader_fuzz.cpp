@@ -50,7 +50,7 @@ void predict(batch::AssembledRace& race) {
 }
 
 struct RowCopy {
-  int line = 0;
+  std::int64_t line = 0;
   std::vector<std::string> fields;
   std::string error;
   bool operator==(const RowCopy&) const = default;

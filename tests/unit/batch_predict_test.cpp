@@ -7,9 +7,13 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "batch/csv_reader.h"
+#include "batch/race_rows.h"
 #include "headless_runner.h"
 #include "race_script.h"
 #include "racelog/cp932.h"
@@ -143,6 +147,14 @@ std::vector<KeyRace> keyRaces() {
   classThree.favourites = {"12", "1", "6"};
   races.push_back({classThree, "2024-02-29"});
   return races;
+}
+
+// The race file's line counter, and the line numbers that messages name,
+// count past 2^31 (a file of more than 2 GiB of short lines).
+TEST(PredictFile, LineNumbersAreSixtyFourBits) {
+  EXPECT_TRUE((std::is_same_v<decltype(batch::CsvRow::line), std::int64_t>));
+  EXPECT_TRUE((std::is_same_v<decltype(batch::RowError::line), std::int64_t>));
+  EXPECT_TRUE((std::is_same_v<decltype(batch::RaceInput::line), std::int64_t>));
 }
 
 TEST(PredictFile, RecordsEqualThoseTheScreensWriteForTheSameAnswers) {

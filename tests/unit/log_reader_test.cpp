@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "log_contents.h"
@@ -293,6 +294,28 @@ TEST(LogReader, ReadsTheSameRecordsFromAFileInBlocksOfAnySize) {
     LogReader limited(file.fd(), cut, 5);
     expectSameRecords(test::readLog(limited), test::readLog(std::string_view(test.bytes).substr(0, cut)));
   }
+}
+
+// Line numbers past 2^31 (a log of more than 2 GiB of short lines): the
+// reader set at a place on line 2^31 - 1 counts on past it, with no
+// overflow (the sanitized build would stop at one).
+TEST(LogReader, CountsLinesPastTwoToThe31) {
+  const std::string bytes = logBytes(concat({{"memo", "memo"}, exampleRecord(), {"memo"}}));
+  const MemoryFile file(bytes);
+  constexpr std::int64_t kLast = 2147483647;
+  LogReader reader(file.fd(), bytes.size());
+  reader.seek({0, kLast, 0});
+  ASSERT_EQ(reader.next(), LogReader::Item::StrayLine);
+  EXPECT_EQ(std::int64_t{reader.strayLine().number}, kLast);
+  ASSERT_EQ(reader.next(), LogReader::Item::StrayLine);
+  EXPECT_EQ(std::int64_t{reader.strayLine().number}, kLast + 1);
+  ASSERT_EQ(reader.next(), LogReader::Item::Record);
+  EXPECT_EQ(std::int64_t{reader.record().firstLine}, kLast + 2);
+  EXPECT_EQ(std::int64_t{reader.record().lastLine}, kLast + 9);
+  EXPECT_EQ(std::int64_t{reader.record().resultLines[2].number}, kLast + 9);
+  ASSERT_EQ(reader.next(), LogReader::Item::StrayLine);
+  EXPECT_EQ(std::int64_t{reader.strayLine().number}, kLast + 10);
+  EXPECT_EQ(std::int64_t{reader.place().line}, kLast + 11);
 }
 
 // A record is found again where it starts, and by its number without the
