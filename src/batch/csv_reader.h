@@ -32,9 +32,10 @@ class CsvReader {
  public:
   static constexpr size_t kBlockSize = size_t{1} << 20;
 
-  // The file open as fd, from its start, in blocks of blockSize (more for a
-  // longer row).
-  explicit CsvReader(int fd, size_t blockSize = kBlockSize);
+  // The file open as fd, from its start and no further than limit bytes (its
+  // size when it was opened: a file that grows meanwhile is not read
+  // without end), in blocks of blockSize (more for a longer row).
+  CsvReader(int fd, size_t limit, size_t blockSize = kBlockSize);
   // The bytes of a file, all in memory; they must outlive the reader.
   explicit CsvReader(std::string_view bytes);
   CsvReader(const CsvReader&) = delete;

@@ -24,6 +24,7 @@
 #include "console/console.h"
 #include "console/shown_text.h"
 #include "files/file_failure.h"
+#include "files/whole_file.h"
 #include "racelog/log_failure.h"
 #include "racelog/log_file.h"
 #include "racelog/log_reader.h"
@@ -253,6 +254,11 @@ int runPredictCommand(int argc, const char* const* argv) {
     return outputWritten() ? cmdline::kExitDone : cmdline::kExitFailed;
   }
   if (options.today.empty()) options.today = console::formatDate(console::localDate());
+  // The records would go into the file being read.
+  if (!options.noLog && files::wouldWriteInto(options.logPath, options.file)) {
+    return cmdline::usageError("predict", console::shownPath(options.file) + " is the log " +
+                                              console::shownPath(options.logPath) + "; name another log with --log");
+  }
 
   const std::string& path = options.file;
   const std::string file = console::shownPath(path);
@@ -268,7 +274,7 @@ int runPredictCommand(int argc, const char* const* argv) {
   if (::fstat(fd, &status) != 0) fail(path, file + ": " + std::strerror(errno));
   if (!S_ISREG(status.st_mode)) fail(path, file + ": " + std::string(files::kNotRegularFile));
 
-  CsvReader reader(fd);
+  CsvReader reader(fd, static_cast<size_t>(status.st_size));
   CsvRow row;
   if (!reader.next(row)) fail(path, file + (reader.failed() ? ": the file cannot be read" : ": no header row"));
   if (!row.error.empty()) fail(path, file + ":" + std::to_string(row.line) + ": header: " + row.error);

@@ -72,6 +72,9 @@ class LogReader {
   bool skipToRecord(int number);
   // The records passed so far.
   int records() const { return records_; }
+  // The file ended before the limit it was to be read to: it was cut short
+  // while it was read.
+  bool cutShort() const { return file_ && file_->endedEarly(); }
 
  private:
   // A line of the bytes in hand; offsets from their start.

@@ -14,7 +14,9 @@
 // test can act while the new file exists and nothing is renamed yet.
 // KELVORA_PAUSE_LOG_WRITE=N with KELVORA_PAUSE_DIR=D holds the Nth write to
 // KELVORA4.DAT halfway, half of it written, the same way: a test can send a
-// signal in the middle of a write.
+// signal in the middle of a write. KELVORA_PAUSE_LOG_READ=N holds the Nth
+// read of KELVORA4.DAT (pread) before it reads: a test can change the file
+// while it is being read.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <iconv.h>
@@ -103,6 +105,32 @@ extern "C" ssize_t write(int fd, const void* data, size_t count) {
   const ssize_t n = realWrite(fd, data, now);
   if (n > 0) written += n;
   return n;
+}
+
+namespace {
+
+long long logReads = 0;
+
+void pauseBeforeRead(int fd) {
+  const char* at = std::getenv("KELVORA_PAUSE_LOG_READ");
+  const char* dir = std::getenv("KELVORA_PAUSE_DIR");
+  if (at != nullptr && dir != nullptr && isLog(fd) && ++logReads == std::atoll(at)) pauseHere(dir);
+}
+
+}  // namespace
+
+extern "C" ssize_t pread(int fd, void* data, size_t count, off_t offset) {
+  using ReadFn = ssize_t (*)(int, void*, size_t, off_t);
+  static const auto realRead = reinterpret_cast<ReadFn>(dlsym(RTLD_NEXT, "pread"));
+  pauseBeforeRead(fd);
+  return realRead(fd, data, count, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void* data, size_t count, off64_t offset) {
+  using ReadFn = ssize_t (*)(int, void*, size_t, off64_t);
+  static const auto realRead = reinterpret_cast<ReadFn>(dlsym(RTLD_NEXT, "pread64"));
+  pauseBeforeRead(fd);
+  return realRead(fd, data, count, offset);
 }
 
 extern "C" ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t length,
