@@ -125,7 +125,8 @@ class PredictRun {
     record_.clear();
     racelog::appendRecord(record_, input.race, date, input.result);
     if (options_.report) {
-      reportLog_ += record_;
+      reportBlock_ += record_;
+      if (reportBlock_.size() >= kLogBlock) reportRecords();
     } else {
       text_.clear();
       appendRaceText(text_, input.race, plan, date);
@@ -154,11 +155,11 @@ class PredictRun {
   }
 
   // The report over the races predicted, as kelvora report gives it.
-  std::string report() const {
-    racelog::LogReader log(reportLog_);
-    report::ReportOutput out;
-    report::writeReport(log, out);
-    return std::move(out.text());
+  void writeReport(std::FILE* file) {
+    reportRecords();
+    report::ReportOutput out(file);
+    report_.finish(out);
+    out.finish();
   }
 
   // Which races' records are in the log, for a failure's message.
@@ -221,7 +222,22 @@ class PredictRun {
   std::int64_t pendingLastLine_ = 0;
   int writtenRaces_ = 0;
   std::int64_t writtenLastLine_ = 0;
-  std::string reportLog_;  // the records of the races, for --report
+  // --report: the records of the races go to the report a block at a
+  // time, read as the log's reader reads them, numbered on from the block
+  // before.
+  void reportRecords() {
+    racelog::LogReader block(reportBlock_);
+    block.seek(reportPlace_);
+    for (racelog::LogReader::Item item = block.next(); item != racelog::LogReader::Item::End; item = block.next()) {
+      report_.add(block, item);
+    }
+    reportPlace_ = {0, block.place().line, block.records()};
+    reportBlock_.clear();
+  }
+
+  report::TextReport report_;
+  std::string reportBlock_;
+  racelog::LogReader::Place reportPlace_;
 };
 
 // The race file could not be used: message names it and says why.
@@ -309,10 +325,7 @@ int runPredictCommand(int argc, const char* const* argv) {
                                   run.written());
   }
   if (realtime::pendingSignal() != 0) return stoppedBySignal(run);
-  if (options.report) {
-    const std::string report = run.report();
-    std::fwrite(report.data(), 1, report.size(), stdout);
-  }
+  if (options.report) run.writeReport(stdout);
   if (!outputWritten()) return cmdline::kExitFailed;
   if (run.writtenRaces() > 0) {
     std::fprintf(stderr, "kelvora: %d %s written to %s\n", run.writtenRaces(),

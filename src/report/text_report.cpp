@@ -181,12 +181,8 @@ void appendTotals(const totals::LogTotals& figures, std::string& out) {
 
 }  // namespace
 
-ReportCounts writeReport(LogReader& log, ReportOutput& out) {
-  static constexpr Cell kHeader[] = {{"番号", 4}, {"日付", 4}, {"R", 1},    {"クラス", 6}, {"連対率", 6},
-                                     {"結果", 4}, {"的中", 4}, {"配当", 4}, {"収支", 4},    {"買い目", 6}};
-  const std::span<const Cell> header(kHeader);
-  Columns rows({true, false, true, false, true, false, false, true, true});
-  measureRecordRow(rows, header);
+struct TextReport::Parts {
+  Columns rows{true, false, true, false, true, false, false, true, true};
   LogTexts texts;
   RecordRow row;
   totals::LogTotals figures;
@@ -195,43 +191,64 @@ ReportCounts writeReport(LogReader& log, ReportOutput& out) {
   std::string notes;
   std::string strays;
   int strayLines = 0;
+};
 
-  using Item = LogReader::Item;
-  for (Item item = log.next(); item != Item::End; item = log.next()) {
-    if (item == Item::StrayLine) {
-      const racelog::StrayLine& stray = log.strayLine();
-      if (strayLines < kShownStrayLines) {
-        strays += std::to_string(stray.number) + "行目: 記録の外の行: " +
+namespace {
+
+constexpr Cell kHeader[] = {{"番号", 4}, {"日付", 4}, {"R", 1},    {"クラス", 6}, {"連対率", 6},
+                            {"結果", 4}, {"的中", 4}, {"配当", 4}, {"収支", 4},    {"買い目", 6}};
+
+}  // namespace
+
+TextReport::TextReport() : parts_(std::make_unique<Parts>()) { measureRecordRow(parts_->rows, kHeader); }
+
+TextReport::~TextReport() = default;
+
+void TextReport::add(const LogReader& log, LogReader::Item item) {
+  Parts& p = *parts_;
+  if (item == LogReader::Item::StrayLine) {
+    const racelog::StrayLine& stray = log.strayLine();
+    if (p.strayLines < kShownStrayLines) {
+      p.strays += std::to_string(stray.number) + "行目: 記録の外の行: " +
                   console::shownText(racelog::shownLogText(stray.text)) + "\n";
-      }
-      ++strayLines;
-      continue;
     }
-    const LogRecord& r = log.record();
-    const std::optional<Settlement> s = settlementOf(r);
-    const LogText className = r.readable ? texts.of(r.className) : LogText{};
-    const LogText rateText = r.readable ? texts.of(r.rate) : LogText{};
-    figures.add(r, s, className.utf8, rateText.utf8);
-    appendNote(r, s, notes);
-    const std::span<const Cell> cells = row.cells(r, s, className, rateText);
-    measureRecordRow(rows, cells);
-    kept.keep(cells);
+    ++p.strayLines;
+    return;
   }
+  if (item != LogReader::Item::Record) return;
+  const LogRecord& r = log.record();
+  const std::optional<Settlement> s = settlementOf(r);
+  const LogText className = r.readable ? p.texts.of(r.className) : LogText{};
+  const LogText rateText = r.readable ? p.texts.of(r.rate) : LogText{};
+  p.figures.add(r, s, className.utf8, rateText.utf8);
+  appendNote(r, s, p.notes);
+  const std::span<const Cell> cells = p.row.cells(r, s, className, rateText);
+  measureRecordRow(p.rows, cells);
+  p.kept.keep(cells);
+}
 
-  writeRecordRow(rows, header, out.text());
-  kept.forEach([&](std::span<const Cell> cells) {
-    writeRecordRow(rows, cells, out.text());
+ReportCounts TextReport::finish(ReportOutput& out) {
+  Parts& p = *parts_;
+  writeRecordRow(p.rows, kHeader, out.text());
+  p.kept.forEach([&](std::span<const Cell> cells) {
+    writeRecordRow(p.rows, cells, out.text());
     out.pass();
   });
-  if (!notes.empty() || !strays.empty()) out.text() += '\n';
-  out.text() += notes;
-  out.text() += strays;
-  if (strayLines > kShownStrayLines) {
-    out.text() += "記録の外の行: ほかに " + std::to_string(strayLines - kShownStrayLines) + "行\n";
+  if (!p.notes.empty() || !p.strays.empty()) out.text() += '\n';
+  out.text() += p.notes;
+  out.text() += p.strays;
+  if (p.strayLines > kShownStrayLines) {
+    out.text() += "記録の外の行: ほかに " + std::to_string(p.strayLines - kShownStrayLines) + "行\n";
   }
   out.pass();
-  appendTotals(figures, out.text());
-  return {figures.unreadable(), strayLines};
+  appendTotals(p.figures, out.text());
+  return {p.figures.unreadable(), p.strayLines};
+}
+
+ReportCounts writeReport(LogReader& log, ReportOutput& out) {
+  TextReport report;
+  for (LogReader::Item item = log.next(); item != LogReader::Item::End; item = log.next()) report.add(log, item);
+  return report.finish(out);
 }
 
 }  // namespace kelvora::report
