@@ -1,7 +1,6 @@
 #include "batch/predict_command.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +28,7 @@
 #include "racelog/log_file.h"
 #include "racelog/log_reader.h"
 #include "racelog/race_record.h"
+#include "racelog/stop_signals_held.h"
 #include "realtime/signal_flags.h"
 #include "report/text_report.h"
 
@@ -179,29 +179,13 @@ class PredictRun {
   // writing into the same log meanwhile puts its record between two blocks.
   static constexpr size_t kLogBlock = size_t{1} << 16;
 
-  // INT, TERM, HUP and QUIT wait while a block is written: a signal that
-  // ended the process in the middle of the write would cut it short.
-  class StopSignalsWait {
-   public:
-    StopSignalsWait() {
-      sigset_t stop;
-      sigemptyset(&stop);
-      for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stop, signal);
-      sigprocmask(SIG_BLOCK, &stop, &saved_);
-    }
-    ~StopSignalsWait() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-    StopSignalsWait(const StopSignalsWait&) = delete;
-    StopSignalsWait& operator=(const StopSignalsWait&) = delete;
-
-   private:
-    sigset_t saved_{};
-  };
-
   void writeRecords() {
     if (pending_.empty()) return;
     if (!log_.isOpen()) log_.open();
     {
-      const StopSignalsWait wait;
+      // A signal that ended the process in the middle of the write would
+      // cut the block short: it waits for the write.
+      const racelog::StopSignalsHeld held;
       log_.append(pending_);
     }
     writtenRaces_ += pendingRaces_;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "racelog/cp932.h"
 #include "racelog/log_lock.h"
 #include "racelog/race_record.h"
+#include "racelog/stop_signals_held.h"
 
 namespace kelvora::racelog {
 namespace {
@@ -104,41 +104,6 @@ class TempFile {
   std::string name_;
   int fd_ = -1;
   bool renamed_ = false;
-};
-
-// INT, TERM, HUP and QUIT wait while the temporary file exists, so that no
-// signal ends the process with it left behind. One that came meanwhile is
-// let through when the hold ends, after the file is gone or in place.
-class StopSignalsHeld {
- public:
-  StopSignalsHeld() {
-    sigemptyset(&held_);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held_, signal);
-    sigprocmask(SIG_BLOCK, &held_, &saved_);
-  }
-  ~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  StopSignalsHeld(const StopSignalsHeld&) = delete;
-  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
-  // A held signal waits to be let through. One that the process ignores
-  // (nohup, a background job's INT and QUIT) stays pending while it is
-  // held, but is nothing once let through.
-  bool signalWaiting() const {
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-      if (!sigismember(&held_, signal) || !sigismember(&pending, signal) || sigismember(&saved_, signal)) continue;
-      struct sigaction action {};
-      if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
-      return true;
-    }
-    return false;
-  }
-
- private:
-  sigset_t held_{};
-  sigset_t saved_{};
 };
 
 std::string userName(uid_t uid) {

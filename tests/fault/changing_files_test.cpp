@@ -12,6 +12,7 @@
 #include "log_contents.h"
 #include "log_fixture.h"
 #include "process_run.h"
+#include "shim_run.h"
 
 namespace kelvora::test {
 namespace {
@@ -19,21 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 ProcessOptions pausedAt(const char* what, const char* n, const fs::path& pause) {
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  return ProcessOptions()
-      .with("LD_PRELOAD", FAULT_SHIM)
-      .with("KELVORA_PAUSE_DIR", pause.string())
-      .with(what, n)
-      .with("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0");
-}
-
-// The header, then the sample's races again and again.
-std::string raceFile(int repeats) {
-  const std::string sample = readFile(fs::path(KELVORA_SOURCE_DIR) / "docs/sample-races.csv");
-  const size_t rows = sample.find('\n') + 1;
-  std::string file = sample.substr(0, rows);
-  for (int k = 0; k < repeats; ++k) file += sample.substr(rows);
-  return file;
+  return withShim(ProcessOptions().with("KELVORA_PAUSE_DIR", pause.string()).with(what, n));
 }
 
 // Races appended to the file while the first block of records is written
@@ -41,7 +28,7 @@ std::string raceFile(int repeats) {
 // opened.
 TEST(PredictFile, ReadsTheFileToTheSizeItHadWhenOpened) {
   // Past the first block the reader reads (1 MiB).
-  const std::string file = raceFile(3000);
+  const std::string file = sampleRaces(3000);
   const std::string sample = readFile(fs::path(KELVORA_SOURCE_DIR) / "docs/sample-races.csv");
   TempDir dir, pause;
   writeFile(dir.path() / "races.csv", file);
@@ -61,7 +48,7 @@ TEST(PredictFile, ReadsTheFileToTheSizeItHadWhenOpened) {
 // read or written.
 TEST(PredictFile, ARaceFileThatIsTheLogIsRefused) {
   TempDir dir;
-  const std::string file = raceFile(1);
+  const std::string file = sampleRaces(1);
   writeFile(dir.path() / "races.csv", file);
   fs::create_symlink("races.csv", dir.path() / "link.csv");
   for (const char* log : {"races.csv", "./races.csv", "link.csv"}) {

@@ -20,6 +20,7 @@
 #include "process_run.h"
 #include "race_script.h"
 #include "racelog/log_tail.h"
+#include "shim_run.h"
 
 namespace kelvora::test {
 namespace {
@@ -29,11 +30,6 @@ namespace fs = std::filesystem;
 const std::string kRecord = logBytes(exampleRecord());
 const std::string kWithResult = logBytes(withResult(exampleRecord(), "6,2", "1230", "730"));
 const std::string kEarlier = kRecord + kWithResult;
-
-std::string shimAsanOptions() {
-  const char* old = std::getenv("ASAN_OPTIONS");
-  return std::string(old != nullptr ? old : "") + ":verify_asan_link_order=0";
-}
 
 racelog::LogEnd endOf(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -141,15 +137,6 @@ TEST(CutRecord, EveryWriterCutsTheUnfinishedRecordOffAndSaysSo) {
   }
 }
 
-// The header, then the sample's races again and again.
-std::string longRaceFile(int repeats) {
-  const std::string sample = readFile(fs::path(KELVORA_SOURCE_DIR) / "docs/sample-races.csv");
-  const size_t rows = sample.find('\n') + 1;
-  std::string file = sample.substr(0, rows);
-  for (int k = 0; k < repeats; ++k) file += sample.substr(rows);
-  return file;
-}
-
 std::vector<std::string> recordsOf(const std::string& log) {
   std::vector<std::string> records;
   for (const RecordCopy& r : readLog(log).records) records.push_back(log.substr(r.begin, r.end - r.begin));
@@ -160,7 +147,7 @@ std::vector<std::string> recordsOf(const std::string& log) {
 // write short): the next predict into the log cuts the piece off, and the
 // log is whole records, the first run's and then the second's.
 TEST(CutRecord, PredictKilledInABlockLeavesAPieceTheNextRunCutsOff) {
-  const std::string file = longRaceFile(200);
+  const std::string file = sampleRaces(200);
   TempDir whole;
   writeFile(whole.path() / "races.csv", file);
   ASSERT_EQ(runProcess(whole.path(), {"predict", "races.csv", "--date", "1996-03-10"}).status, 0);
@@ -171,11 +158,9 @@ TEST(CutRecord, PredictKilledInABlockLeavesAPieceTheNextRunCutsOff) {
     TempDir dir;
     writeFile(dir.path() / "races.csv", file);
     const ProcessResult killed = runProcess(dir.path(), {"predict", "races.csv", "--date", "1996-03-10"},
-                                            ProcessOptions()
-                                                .with("LD_PRELOAD", FAULT_SHIM)
-                                                .with("KELVORA_FAULT", "CUT")
-                                                .with("KELVORA_FAULT_AFTER", std::to_string(at))
-                                                .with("ASAN_OPTIONS", shimAsanOptions()));
+                                            withShim(ProcessOptions()
+                                                         .with("KELVORA_FAULT", "CUT")
+                                                         .with("KELVORA_FAULT_AFTER", std::to_string(at))));
     ASSERT_EQ(killed.signal, SIGKILL);
     const std::string cut = readFile(dir.path() / "KELVORA4.DAT");
     ASSERT_EQ(cut.size(), at);
@@ -197,17 +182,15 @@ TEST(CutRecord, PredictKilledInABlockLeavesAPieceTheNextRunCutsOff) {
 // run ends with 128 + n, the log holds whole records and ends where a block
 // ends, and stderr says which races' records are in.
 TEST(PredictSignals, AStopSignalWaitsForTheBlockAndEndsWith128PlusN) {
-  const std::string file = longRaceFile(200);
+  const std::string file = sampleRaces(200);
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(signal));
     TempDir dir, pause;
     writeFile(dir.path() / "races.csv", file);
     RunningProcess predict(dir.path(), {"predict", "races.csv", "--date", "1996-03-10"},
-                           ProcessOptions()
-                               .with("LD_PRELOAD", FAULT_SHIM)
-                               .with("KELVORA_PAUSE_DIR", pause.path().string())
-                               .with("KELVORA_PAUSE_LOG_WRITE", "2")
-                               .with("ASAN_OPTIONS", shimAsanOptions()));
+                           withShim(ProcessOptions()
+                                        .with("KELVORA_PAUSE_DIR", pause.path().string())
+                                        .with("KELVORA_PAUSE_LOG_WRITE", "2")));
     ASSERT_TRUE(waitForPath(pause.path() / "paused"));
     ::kill(predict.pid(), signal);
     writeFile(pause.path() / "go", "");

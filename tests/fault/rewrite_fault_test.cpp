@@ -20,6 +20,7 @@
 
 #include "log_fixture.h"
 #include "process_run.h"
+#include "shim_run.h"
 
 namespace kelvora::test {
 namespace {
@@ -45,13 +46,7 @@ struct HeldSet {
   RunningProcess run;
   explicit HeldSet(const fs::path& dir, std::function<void()> setup = {})
       : run(dir, kSet,
-            ProcessOptions()
-                .before(std::move(setup))
-                .with("LD_PRELOAD", FAULT_SHIM)
-                .with("KELVORA_PAUSE_DIR", pause.path().string())
-                // The sanitizer build: its runtime need not come first.
-                .with("ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                                          ":verify_asan_link_order=0")) {}
+            withShim(ProcessOptions().before(std::move(setup)).with("KELVORA_PAUSE_DIR", pause.path().string()))) {}
   bool held() { return waitForPath(pause.path() / "paused"); }
   void letGo() { std::ofstream(pause.path() / "go"); }
 };
@@ -174,11 +169,7 @@ TEST(ResultsSetCopy, ThroughItsOwnBufferGivesTheSameLog) {
   const ProcessResult kernel = runProcess(inKernel.path(), set);
   const ProcessResult own = runProcess(
       buffered.path(), set,
-      ProcessOptions()
-          .with("LD_PRELOAD", FAULT_SHIM)
-          .with("KELVORA_FAULT_NO_COPY_RANGE", "1")
-          .with("ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                                    ":verify_asan_link_order=0"));
+      withShim(ProcessOptions().with("KELVORA_FAULT_NO_COPY_RANGE", "1")));
   ASSERT_EQ(kernel.status, 0) << kernel.err;
   ASSERT_EQ(own.status, 0) << own.err;
   const std::string after = readFile(inKernel.path() / "KELVORA4.DAT");
