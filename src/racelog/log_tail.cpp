@@ -99,11 +99,13 @@ LogEnd recordEndedBy(std::string_view window, off_t start, size_t tailAt) {
 
 LogEnd lookAtEnd(int fd, off_t size) {
   if (size <= 0) return {};
+  // The last byte alone first: a log as the writers leave it ends in LF.
+  std::string last(1, '\0');
+  if (!readAt(fd, size - 1, last) || last[0] == '\n') return {};
+  if (last[0] == '\r') return {LogEnd::Kind::EndsInCarriageReturn, 0};
   const off_t start = size > kLookBack ? size - kLookBack : 0;
   std::string window(static_cast<size_t>(size - start), '\0');
   if (!readAt(fd, start, window)) return {};
-  if (window.back() == '\n') return {};
-  if (window.back() == '\r') return {LogEnd::Kind::EndsInCarriageReturn, 0};
   const size_t lf = window.rfind('\n');
   if (lf == std::string::npos && start > 0) return {LogEnd::Kind::LastLineUnended, 0};
   size_t tailAt = lf == std::string::npos ? 0 : lf + 1;
