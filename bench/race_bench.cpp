@@ -16,7 +16,8 @@ void wholeRun(benchmark::State& state) {
   for (auto _ : state) {
     MemoryPlatform platform(keys);
     console::Console con(platform);
-    raceflow::runProgram(con);
+    std::vector<std::string> afterwards;
+    raceflow::runProgram(con, afterwards);
   }
   // Per race, from the benchmark's CPU time.
   state.counters["per_race"] =

@@ -23,11 +23,18 @@ int main(int argc, char** argv) {
   if (keys < 0) return cmdline::kExitFailed;
   headless::HeadlessPlatform platform(keys, parsed.options.date, parsed.options.tonesPath);
   console::Console con(platform);
+  // What the log's writer cut off its end, said when the run is over.
+  std::vector<std::string> afterwards;
+  const auto say = [&] {
+    for (const std::string& line : afterwards) std::fprintf(stderr, "kelvora: %s\n", line.c_str());
+  };
   try {
-    raceflow::runProgram(con);
+    raceflow::runProgram(con, afterwards);
+    say();
     platform.runEnded(con.screen(), true);
     return cmdline::kExitDone;
   } catch (const console::InputEnded& ended) {
+    say();
     platform.runEnded(con.screen(), false);
     return ended.keyStreamRanOut ? cmdline::kExitKeysEnded : cmdline::kExitFailed;
   }

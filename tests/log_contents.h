@@ -16,9 +16,9 @@ namespace kelvora::test {
 struct RecordCopy {
   int number = 0;
   size_t begin = 0, end = 0;
-  int firstLine = 0, lastLine = 0;
+  racelog::LineNumber firstLine = 0, lastLine = 0;
   bool readable = true;
-  int problemLine = 0;
+  racelog::LineNumber problemLine = 0;
   std::string problem;
   std::string title, date;
   console::Figure raceNumber = 0;
@@ -39,7 +39,7 @@ struct RecordCopy {
 };
 
 struct StrayCopy {
-  int number = 0;
+  racelog::LineNumber number = 0;
   size_t begin = 0, end = 0;
   std::string text;
 };

@@ -18,7 +18,7 @@ int runChosenProgram(console::Console& con, const ChosenProgram& chosen, std::ve
       results::runResultsScreen(con, chosen.logPath, afterwards);
       con.finish();
     } else {
-      raceflow::runProgram(con);
+      raceflow::runProgram(con, afterwards);
     }
     return cmdline::kExitDone;
   } catch (const racelog::LogFailure& failure) {

@@ -26,8 +26,8 @@ bool isBlankRow(const std::vector<std::string_view>& fields) {
 
 }  // namespace
 
-CsvReader::CsvReader(int fd, size_t blockSize)
-    : final_(false), file_(std::in_place, fd, SIZE_MAX, blockSize), fd_(fd) {}
+CsvReader::CsvReader(int fd, size_t limit, size_t blockSize)
+    : final_(false), file_(std::in_place, fd, limit, blockSize), fd_(fd) {}
 
 CsvReader::CsvReader(std::string_view bytes) : data_(bytes) {}
 

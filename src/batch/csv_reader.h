@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@
 namespace kelvora::batch {
 
 struct CsvRow {
-  int line = 0;                          // the file's line on which the row starts
+  std::int64_t line = 0;                 // the file's line on which the row starts
   std::vector<std::string_view> fields;  // UTF-8, until the next row is read
   std::string error;                     // why the row could not be taken apart; fields then empty
 };
@@ -31,9 +32,10 @@ class CsvReader {
  public:
   static constexpr size_t kBlockSize = size_t{1} << 20;
 
-  // The file open as fd, from its start, in blocks of blockSize (more for a
-  // longer row).
-  explicit CsvReader(int fd, size_t blockSize = kBlockSize);
+  // The file open as fd, from its start and no further than limit bytes (its
+  // size when it was opened: a file that grows meanwhile is not read
+  // without end), in blocks of blockSize (more for a longer row).
+  CsvReader(int fd, size_t limit, size_t blockSize = kBlockSize);
   // The bytes of a file, all in memory; they must outlive the reader.
   explicit CsvReader(std::string_view bytes);
   CsvReader(const CsvReader&) = delete;
@@ -74,7 +76,7 @@ class CsvReader {
 
   enum class Encoding { Undecided, Utf8, Cp932 };
   Encoding encoding_ = Encoding::Undecided;
-  int lineNumber_ = 0;
+  std::int64_t lineNumber_ = 0;
 
   std::string decoded_;  // the current line decoded from CP932
   bool lineDecoded_ = false;

@@ -23,10 +23,13 @@
 #include "console/console.h"
 #include "console/shown_text.h"
 #include "files/file_failure.h"
+#include "files/whole_file.h"
 #include "racelog/log_failure.h"
 #include "racelog/log_file.h"
 #include "racelog/log_reader.h"
 #include "racelog/race_record.h"
+#include "racelog/stop_signals_held.h"
+#include "realtime/signal_flags.h"
 #include "report/text_report.h"
 
 namespace kelvora::batch {
@@ -122,7 +125,8 @@ class PredictRun {
     record_.clear();
     racelog::appendRecord(record_, input.race, date, input.result);
     if (options_.report) {
-      reportLog_ += record_;
+      reportBlock_ += record_;
+      if (reportBlock_.size() >= kLogBlock) reportRecords();
     } else {
       text_.clear();
       appendRaceText(text_, input.race, plan, date);
@@ -142,12 +146,20 @@ class PredictRun {
     if (log_.isOpen()) log_.close();
   }
 
+  // A signal ends the run: the records not yet written are left out, the
+  // ones written reach the disk.
+  void stop() {
+    pending_.clear();
+    pendingRaces_ = 0;
+    if (log_.isOpen()) log_.close();
+  }
+
   // The report over the races predicted, as kelvora report gives it.
-  std::string report() const {
-    racelog::LogReader log(reportLog_);
-    report::ReportOutput out;
-    report::writeReport(log, out);
-    return std::move(out.text());
+  void writeReport(std::FILE* file) {
+    reportRecords();
+    report::ReportOutput out(file);
+    report_.finish(out);
+    out.finish();
   }
 
   // Which races' records are in the log, for a failure's message.
@@ -170,7 +182,12 @@ class PredictRun {
   void writeRecords() {
     if (pending_.empty()) return;
     if (!log_.isOpen()) log_.open();
-    log_.append(pending_);
+    {
+      // A signal that ended the process in the middle of the write would
+      // cut the block short: it waits for the write.
+      const racelog::StopSignalsHeld held;
+      log_.append(pending_);
+    }
     writtenRaces_ += pendingRaces_;
     writtenLastLine_ = pendingLastLine_;
     pending_.clear();
@@ -186,15 +203,38 @@ class PredictRun {
   std::string text_;       // what the race shows on standard output
   std::string pending_;    // records not yet written to the log
   int pendingRaces_ = 0;
-  int pendingLastLine_ = 0;
+  std::int64_t pendingLastLine_ = 0;
   int writtenRaces_ = 0;
-  int writtenLastLine_ = 0;
-  std::string reportLog_;  // the records of the races, for --report
+  std::int64_t writtenLastLine_ = 0;
+  // --report: the records of the races go to the report a block at a
+  // time, read as the log's reader reads them, numbered on from the block
+  // before.
+  void reportRecords() {
+    racelog::LogReader block(reportBlock_);
+    block.seek(reportPlace_);
+    for (racelog::LogReader::Item item = block.next(); item != racelog::LogReader::Item::End; item = block.next()) {
+      report_.add(block, item);
+    }
+    reportPlace_ = {0, block.place().line, block.records()};
+    reportBlock_.clear();
+  }
+
+  report::TextReport report_;
+  std::string reportBlock_;
+  racelog::LogReader::Place reportPlace_;
 };
 
 // The race file could not be used: message names it and says why.
 [[noreturn]] void fail(const std::string& file, const std::string& message) {
   throw files::FileFailure(message, file, message);
+}
+
+// The end of a run that a signal stopped: 128 + n, and which races' records
+// are in the log.
+int stoppedBySignal(const PredictRun& run) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "kelvora: predict: stopped by a signal; %s\n", run.written().c_str());
+  return cmdline::kExitSignalBase + realtime::pendingSignal();
 }
 
 // Everything written to standard output arrived.
@@ -214,6 +254,11 @@ int runPredictCommand(int argc, const char* const* argv) {
     return outputWritten() ? cmdline::kExitDone : cmdline::kExitFailed;
   }
   if (options.today.empty()) options.today = console::formatDate(console::localDate());
+  // The records would go into the file being read.
+  if (!options.noLog && files::wouldWriteInto(options.logPath, options.file)) {
+    return cmdline::usageError("predict", console::shownPath(options.file) + " is the log " +
+                                              console::shownPath(options.logPath) + "; name another log with --log");
+  }
 
   const std::string& path = options.file;
   const std::string file = console::shownPath(path);
@@ -229,7 +274,7 @@ int runPredictCommand(int argc, const char* const* argv) {
   if (::fstat(fd, &status) != 0) fail(path, file + ": " + std::strerror(errno));
   if (!S_ISREG(status.st_mode)) fail(path, file + ": " + std::string(files::kNotRegularFile));
 
-  CsvReader reader(fd);
+  CsvReader reader(fd, static_cast<size_t>(status.st_size));
   CsvRow row;
   if (!reader.next(row)) fail(path, file + (reader.failed() ? ": the file cannot be read" : ": no header row"));
   if (!row.error.empty()) fail(path, file + ":" + std::to_string(row.line) + ": header: " + row.error);
@@ -238,9 +283,17 @@ int runPredictCommand(int argc, const char* const* argv) {
 
   RaceAssembler assembler(*header.columns);
   PredictRun run(options);
+  // INT, TERM, HUP and QUIT end the run between two races with 128 + n; one
+  // ignored from the start (nohup, a background job) stays ignored.
+  const realtime::SignalFlags signals(true);
   try {
     while (reader.next(row)) {
+      if (realtime::pendingSignal() != 0) break;
       if (AssembledRace* race = assembler.addRow(row)) run.take(*race);
+    }
+    if (realtime::pendingSignal() != 0) {
+      run.stop();
+      return stoppedBySignal(run);
     }
     if (reader.failed()) {
       run.close();
@@ -255,10 +308,8 @@ int runPredictCommand(int argc, const char* const* argv) {
                               console::shownPath(options.logPath) + ": " + failure.stopMessage() + "; " +
                                   run.written());
   }
-  if (options.report) {
-    const std::string report = run.report();
-    std::fwrite(report.data(), 1, report.size(), stdout);
-  }
+  if (realtime::pendingSignal() != 0) return stoppedBySignal(run);
+  if (options.report) run.writeReport(stdout);
   if (!outputWritten()) return cmdline::kExitFailed;
   if (run.writtenRaces() > 0) {
     std::fprintf(stderr, "kelvora: %d %s written to %s\n", run.writtenRaces(),

@@ -139,7 +139,7 @@ class RowReader {
   RowReader(const CsvRow& row, const ColumnMap& columns, std::vector<RowError>& faults)
       : row_(row), columns_(columns), faults_(faults) {}
 
-  int line() const { return row_.line; }
+  std::int64_t line() const { return row_.line; }
   std::string_view field(Column c) const { return columns_.field(row_, c); }
 
   void fail(Column c, std::string fault) { faults_.push_back({row_.line, std::string(columnName(c)), std::move(fault)}); }
@@ -202,7 +202,7 @@ std::optional<Column> ColumnMap::firstMissing(size_t fields) const {
   return std::nullopt;
 }
 
-void RaceAssembler::startRace(int line) {
+void RaceAssembler::startRace(std::int64_t line) {
   // Made afresh in its place, every figure zero as a race reset leaves it.
   std::destroy_at(&current());
   std::construct_at(&current());

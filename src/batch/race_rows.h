@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,7 +37,7 @@ constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
 constexpr std::string_view columnName(Column c) { return kColumnNames[static_cast<size_t>(c)]; }
 
 struct RaceInput {
-  int line = 0;        // the line of the race's horse-1 row
+  std::int64_t line = 0;  // the line of the race's horse-1 row
   std::string date;    // YYYY-MM-DD, empty for today
   racebase::RaceState race;  // header, past races and favourites as typed
   // How the race ended, when the file says: it passed the result's rules.
@@ -44,7 +45,7 @@ struct RaceInput {
 };
 
 struct RowError {
-  int line = 0;
+  std::int64_t line = 0;
   std::string column;  // empty when the fault is the row's, not one column's
   std::string rule;
 };
@@ -118,7 +119,7 @@ class RaceAssembler {
     Figure value = 0;
   };
 
-  void startRace(int line);
+  void startRace(std::int64_t line);
   void readRaceColumns(RowReader& row);
   // A race column's figure taken as RowReader::take takes it, and kept for
   // the rows after this one.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -23,6 +24,7 @@ void FileBlocks::readMore(size_t from) {
     if (n < 0) throw std::system_error(errno, std::generic_category(), "read");
     if (n == 0) {
       atEnd_ = true;
+      endedEarly_ = limit_ != SIZE_MAX;
       break;
     }
     used += static_cast<size_t>(n);

@@ -22,6 +22,9 @@ class FileBlocks {
   size_t offset() const { return offset_; }
   // Whether bytes() run to the end of the file, or to the limit.
   bool atEnd() const { return atEnd_; }
+  // Whether the file ended before the limit: it was cut short while it was
+  // read (a program that takes no lock).
+  bool endedEarly() const { return endedEarly_; }
 
   // Keeps the bytes in hand from `from` on and reads more after them, or
   // finds the end. Throws std::system_error when the file cannot be read.
@@ -39,6 +42,7 @@ class FileBlocks {
   std::string_view bytes_;
   size_t offset_ = 0;
   bool atEnd_ = false;
+  bool endedEarly_ = false;
 };
 
 }  // namespace kelvora::files

@@ -6,8 +6,9 @@
 
 namespace kelvora::raceflow {
 
-void runProgram(console::Console& con) {
-  racelog::LogFile log;
+void runProgram(console::Console& con, std::vector<std::string>& afterwards) {
+  racelog::LogFile log(racelog::kLogFileName, racelog::LogFile::Flush::EveryRecord,
+                       [&](const std::string& line) { afterwards.push_back(line); });
   showTitle(con);
   racebase::RaceState race;
   while (runRace(con, race, log)) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <system_error>
 
@@ -34,6 +35,11 @@ void lockFileAt(int openFd, dev_t device, ino_t inode, const std::string& path, 
 }
 
 }  // namespace
+
+LogFile::LogFile(std::string path, Flush flush, CutNote note)
+    : path_(std::move(path)), flush_(flush), note_(std::move(note)) {
+  if (!note_) note_ = [](const std::string& line) { std::fprintf(stderr, "kelvora: %s\n", line.c_str()); };
+}
 
 LogFile::~LogFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -109,23 +115,26 @@ void LogFile::appendLocked(std::string_view cp932) {
     openInode_ = atPath.st_ino;
   }
 
-  // A last line cut off without a line end is ended first. LF alone is a
-  // whole line end, as the reader takes it. A file opened write-only cannot
-  // be looked at, and is taken as ending well.
-  char last = '\n';
-  if (atPath.st_size > 0 && ::pread(fd, &last, 1, atPath.st_size - 1) == 1 && last != '\n') {
-    std::string ended = "\r\n";
-    ended += cp932;
-    writeRecord(fd, atPath.st_size, ended);
+  // The end as a cut or a hand edit left it, put right first. A file
+  // opened write-only cannot be looked at, and is taken as ending well.
+  off_t start = atPath.st_size;
+  const LogEnd end = lookAtEnd(fd, start);
+  if (end.kind == LogEnd::Kind::UnfinishedRecord && cutUnfinishedRecord(fd, start, end.cutFrom, path_, note_)) {
+    start = end.cutFrom;
+    writeRecord(fd, start, cp932);
+  } else if (end.kind == LogEnd::Kind::Ended) {
+    writeRecord(fd, start, cp932);
   } else {
-    writeRecord(fd, atPath.st_size, cp932);
+    std::string ended = end.kind == LogEnd::Kind::EndsInCarriageReturn ? "\n" : "\r\n";
+    ended += cp932;
+    writeRecord(fd, start, ended);
   }
   unsynced_ = true;
   if (flush_ == Flush::EveryRecord) {
     if (::fsync(fd) == 0) {
       unsynced_ = false;
     } else if (errno != EINVAL && errno != EROFS && errno != EINTR) {
-      fail(errno, fd, atPath.st_size);
+      fail(errno, fd, start);
     }
   }
 }

@@ -10,7 +10,9 @@
 // rewrite replaces the log writes into the new file. When a write fails,
 // the file is cut back to where the records began before the failure is
 // reported. A race hands over its one record; races from a file a block of
-// whole records at a time.
+// whole records at a time. A record left unfinished at the end of the file
+// by a writer killed outright is cut off first (racelog/log_tail.h), and
+// said.
 #pragma once
 
 #include <sys/types.h>
@@ -20,6 +22,7 @@
 #include <string_view>
 
 #include "racelog/log_lock.h"
+#include "racelog/log_tail.h"
 
 namespace kelvora::racelog {
 
@@ -33,8 +36,9 @@ class LogFile {
     AtClose,      // once, at close (a batch of many records)
   };
 
-  explicit LogFile(std::string path = kLogFileName, Flush flush = Flush::EveryRecord)
-      : path_(std::move(path)), flush_(flush) {}
+  // note hears what was cut off the log's end; without one it is said on
+  // standard error.
+  explicit LogFile(std::string path = kLogFileName, Flush flush = Flush::EveryRecord, CutNote note = {});
   ~LogFile();
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
@@ -50,9 +54,10 @@ class LogFile {
   // the path in one write under the lock, all of them or none (opening the
   // file first if need be): when the path is gone they are refused (bad
   // path), when another file was put in its place (a rewrite renamed over
-  // it) that one takes them. A file whose last line has no line end (an
-  // earlier crash, a hand edit) gets CR LF first, so the records start on a
-  // line of their own; a last line ended by LF alone is whole.
+  // it) that one takes them. An unfinished record at the file's end is cut
+  // off first; any other last line without a line end (a hand edit) gets
+  // CR LF, one ended by CR alone gets LF, so the records start on a line of
+  // their own; a last line ended by LF alone is whole.
   void append(std::string_view records);
 
   bool isOpen() const { return fd_ >= 0; }
@@ -68,6 +73,7 @@ class LogFile {
 
   std::string path_;
   Flush flush_;
+  CutNote note_;
   int fd_ = -1;
   // The file fd_ holds open: an open file keeps its device and inode, so
   // they are looked at once, when it is opened.

@@ -120,13 +120,15 @@ bool LogReader::passByteOrderMark() {
   return true;
 }
 
-bool LogReader::lineAt(size_t p, int number, Line& line) const {
+bool LogReader::lineAt(size_t p, LineNumber number, Line& line) const {
   line.number = number;
   line.begin = p;
   const auto* lf = static_cast<const char*>(std::memchr(data_.data() + p, '\n', data_.size() - p));
   if (lf == nullptr) {
     if (!final_) return false;
-    line.textEnd = line.end = data_.size();
+    // A log cut between a CR and its LF: the CR ends the last line.
+    line.end = data_.size();
+    line.textEnd = line.end > p && data_[line.end - 1] == '\r' ? line.end - 1 : line.end;
     return true;
   }
   const auto at = static_cast<size_t>(lf - data_.data());
@@ -249,14 +251,14 @@ int LogReader::stepOf(int expected) const {
   return -1;
 }
 
-void LogReader::fail(int lineNumber, std::string_view why) {
+void LogReader::fail(LineNumber lineNumber, std::string_view why) {
   if (!record_.readable) return;
   record_.readable = false;
   record_.problemLine = lineNumber;
   record_.problem = why;
 }
 
-void LogReader::failAtItem(int lineNumber, size_t item, std::string_view why) {
+void LogReader::failAtItem(LineNumber lineNumber, size_t item, std::string_view why) {
   if (!record_.readable) return;
   problem_ = "item " + std::to_string(item + 1) + " " + std::string(why);
   fail(lineNumber, problem_);
@@ -382,6 +384,7 @@ LogReader::Parse LogReader::readRecord(const Line& first) {
   readTitle(first);
   filled_[0] = filled_[1] = filled_[2] = false;
   int step = kTitle;
+  int foreign = 0;  // lines that are none of the record's
   Line last = first;
   while (step != kBalance) {
     if (last.end == data_.size()) {
@@ -391,6 +394,7 @@ LogReader::Parse LogReader::readRecord(const Line& first) {
     Line line;
     if (!lineAt(last.end, last.number + 1, line)) return Parse::NeedMore;
     if (isTitle(line)) break;
+    const Line before = last;
     last = line;
     const auto inOrder = [step](int next) {
       return next > step && (next != kIndices || step == kNumbers) && (step != kNumbers || next == kIndices) &&
@@ -415,6 +419,13 @@ LogReader::Parse LogReader::readRecord(const Line& first) {
     while (split && p < end) split = splitItem(++p, end);
     if (!split) next = -1;
     if (next < 0 || !inOrder(next)) {
+      // A title followed by lines of anything else ends after a few of
+      // them: a record is never held longer than that, however long the
+      // file.
+      if (next != kBalance && ++foreign > kForeignLines) {
+        last = before;
+        break;
+      }
       fail(line.number, !split     ? "a double quote out of place"
                         : next < 0 ? "a line that is not part of a record"
                                    : "a line out of its place in the record");

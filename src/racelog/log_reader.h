@@ -2,15 +2,18 @@
 // and each record is handed on as views into them (log_record.h), with its
 // byte range, so that a rewrite can change one record and keep every other
 // byte. Nothing is kept of the records passed: a log of any length is read
-// in the memory of its longest record. A file is read in large blocks,
-// never mapped: a program that cuts the file short meanwhile (an editor
-// takes no lock) then ends the reading early instead of the process.
+// in the memory of its longest record, which ends at its balance line, at
+// the next title, or after kForeignLines lines that are not its own in
+// their place. A file is read in large blocks, never mapped: a program that
+// cuts the file short meanwhile (an editor takes no lock) then ends the
+// reading early instead of the process.
 //
-// Lines end in CR LF, or in LF alone where an editor rewrote the file; a
-// UTF-8 byte order mark that an editor put at the start is passed over. The
-// reader never guesses: a record with a line it cannot read is handed on as
-// "unreadable" with that line's number, and a line outside every record as
-// a stray line; neither stops the rest of the file from reading.
+// Lines end in CR LF, or in LF alone where an editor rewrote the file, the
+// last one also in CR alone (a log cut between the two); a UTF-8 byte order
+// mark that an editor put at the start is passed over. The reader never
+// guesses: a record with a line it cannot read is handed on as "unreadable"
+// with that line's number, and a line outside every record as a stray
+// line; neither stops the rest of the file from reading.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +33,11 @@ namespace kelvora::racelog {
 class LogReader {
  public:
   static constexpr size_t kBlockSize = size_t{1} << 18;
+  // The lines that are not its labelled lines in their place that a
+  // record may hold (memos typed into it): the next one ends the record
+  // before it, and it and those after it up to the next title are lines
+  // outside every record.
+  static constexpr int kForeignLines = 64;
 
   // The log's bytes, all in memory; they must outlive the reader.
   explicit LogReader(std::string_view bytes);
@@ -51,7 +59,7 @@ class LogReader {
   // Where the next item starts, and a return there.
   struct Place {
     size_t offset = 0;
-    int line = 1;     // its line number
+    LineNumber line = 1;  // its line number
     int records = 0;  // the records before it
   };
   Place place() const { return {base_ + pos_, line_, records_}; }
@@ -64,11 +72,14 @@ class LogReader {
   bool skipToRecord(int number);
   // The records passed so far.
   int records() const { return records_; }
+  // The file ended before the limit it was to be read to: it was cut short
+  // while it was read.
+  bool cutShort() const { return file_ && file_->endedEarly(); }
 
  private:
   // A line of the bytes in hand; offsets from their start.
   struct Line {
-    int number = 0;
+    LineNumber number = 0;
     size_t begin = 0, textEnd = 0, end = 0;
   };
   struct LineItem {
@@ -88,7 +99,7 @@ class LogReader {
   void refill();
   bool passByteOrderMark();
   // The line starting at p; false when the bytes in hand end inside it.
-  bool lineAt(size_t p, int number, Line& line) const;
+  bool lineAt(size_t p, LineNumber number, Line& line) const;
   std::string_view text(const Line& line) const { return data_.substr(line.begin, line.textEnd - line.begin); }
   bool isTitle(const Line& line) const;
   int stepOf(int expected) const;
@@ -101,8 +112,8 @@ class LogReader {
   void readNumbers(const Line& line, std::vector<Figure>& into);
   void readPairs(const Line& line);
   void readResultLine(int step, const Line& line);
-  void fail(int lineNumber, std::string_view why);
-  void failAtItem(int lineNumber, size_t item, std::string_view why);
+  void fail(LineNumber lineNumber, std::string_view why);
+  void failAtItem(LineNumber lineNumber, size_t item, std::string_view why);
   LogLine inFile(const Line& line) const;
 
   // The bytes in hand, from file offset base_; final_ when they run to the
@@ -111,7 +122,7 @@ class LogReader {
   size_t base_ = 0;
   size_t pos_ = 0;
   bool final_ = true;
-  int line_ = 1;
+  LineNumber line_ = 1;
   int records_ = 0;
 
   // The file, when the bytes come from one.

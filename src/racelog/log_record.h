@@ -16,11 +16,13 @@ namespace kelvora::racelog {
 
 using console::Figure;
 using Yen = std::int64_t;
+// A line of a file: a log of more than 2^31 lines is counted right too.
+using LineNumber = std::int64_t;
 
 // One line of the file: its text, and its line end ("\r\n", "\n" or none).
 // The offsets are the file's.
 struct LogLine {
-  int number = 0;      // 1-based line number in the file
+  LineNumber number = 0;  // 1-based line number in the file
   size_t begin = 0;    // first byte of the text
   size_t textEnd = 0;  // one past the text, where the line end starts
   size_t end = 0;      // one past the line end
@@ -49,10 +51,10 @@ enum class ResultState {
 struct LogRecord {
   int number = 0;             // 1, 2, 3, ... in file order
   size_t begin = 0, end = 0;  // byte range, line ends included
-  int firstLine = 0, lastLine = 0;
+  LineNumber firstLine = 0, lastLine = 0;
 
   bool readable = true;
-  int problemLine = 0;        // the line that made it unreadable
+  LineNumber problemLine = 0;  // the line that made it unreadable
   std::string_view problem;   // why, in one line
 
   std::string_view title;      // between the title's quotes
@@ -77,7 +79,7 @@ struct LogRecord {
 
 // A line outside every record.
 struct StrayLine {
-  int number = 0;
+  LineNumber number = 0;
   size_t begin = 0, end = 0;
   std::string_view text;  // CP932, without its line end
 };

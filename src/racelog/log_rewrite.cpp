@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "racelog/cp932.h"
 #include "racelog/log_lock.h"
 #include "racelog/race_record.h"
+#include "racelog/stop_signals_held.h"
 
 namespace kelvora::racelog {
 namespace {
@@ -32,18 +32,21 @@ using Cause = LogFailure::Cause;
 
 constexpr const char* kChanged = "the log changed while the result was being saved; nothing was changed";
 
-// The temporary file's name beside the log: "." + the log's name + "." and
-// the six letters or digits mkstemp puts in for the X's.
-constexpr std::string_view kTempSuffix = ".XXXXXX";
+// The temporary file's name beside the log: "." + the log's name +
+// ".kelvora-tmp-" and the six letters or digits mkstemp puts in for the X's,
+// a name no user gives a file of theirs.
+constexpr std::string_view kTempMark = ".kelvora-tmp-";
+constexpr std::string_view kTempLetters = "XXXXXX";
 
 std::string tempPattern(const std::filesystem::path& log) {
-  return (log.parent_path() / ("." + log.filename().string() + std::string(kTempSuffix))).string();
+  return (log.parent_path() / ("." + log.filename().string() + std::string(kTempMark) + std::string(kTempLetters)))
+      .string();
 }
 
 bool isTempNameOf(std::string_view name, const std::string& logName) {
-  const size_t stem = 1 + logName.size() + 1;
-  if (name.size() != stem + kTempSuffix.size() - 1 || name[0] != '.' ||
-      name.substr(1, logName.size()) != logName || name[stem - 1] != '.') {
+  const size_t stem = 1 + logName.size() + kTempMark.size();
+  if (name.size() != stem + kTempLetters.size() || name[0] != '.' || name.substr(1, logName.size()) != logName ||
+      name.substr(1 + logName.size(), kTempMark.size()) != kTempMark) {
     return false;
   }
   for (const char c : name.substr(stem)) {
@@ -55,8 +58,8 @@ bool isTempNameOf(std::string_view name, const std::string& logName) {
 
 // Temporary files that a rewrite killed outright (SIGKILL, a crash) left
 // beside the log. Only while the lock is held: it proves that no rewrite of
-// this log is running, so every file of the pattern is left over. Only
-// regular files of exactly that name are removed.
+// this log is running, so every file of the name is left over. Only regular
+// files of exactly that name that belong to the user running are removed.
 void removeLeftoverTempFiles(const std::filesystem::path& log) {
   const std::string logName = log.filename().string();
   std::error_code error;
@@ -65,7 +68,9 @@ void removeLeftoverTempFiles(const std::filesystem::path& log) {
     const std::string name = entry->path().filename().string();
     if (!isTempNameOf(name, logName)) continue;
     struct stat info {};
-    if (::lstat(entry->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(entry->path().c_str());
+    if (::lstat(entry->path().c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+      ::unlink(entry->path().c_str());
+    }
   }
 }
 
@@ -101,36 +106,6 @@ class TempFile {
   bool renamed_ = false;
 };
 
-// INT, TERM, HUP and QUIT wait while the temporary file exists, so that no
-// signal ends the process with it left behind. One that came meanwhile is
-// let through when the hold ends, after the file is gone or in place.
-class StopSignalsHeld {
- public:
-  StopSignalsHeld() {
-    sigemptyset(&held_);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held_, signal);
-    sigprocmask(SIG_BLOCK, &held_, &saved_);
-  }
-  ~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  StopSignalsHeld(const StopSignalsHeld&) = delete;
-  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
-  // A held signal waits to be let through.
-  bool signalWaiting() const {
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-      if (sigismember(&held_, signal) && sigismember(&pending, signal) && !sigismember(&saved_, signal)) return true;
-    }
-    return false;
-  }
-
- private:
-  sigset_t held_{};
-  sigset_t saved_{};
-};
-
 std::string userName(uid_t uid) {
   const passwd* user = ::getpwuid(uid);
   return user != nullptr ? user->pw_name : std::to_string(uid);
@@ -148,11 +123,13 @@ void keepOwner(const TempFile& temp, const struct stat& log, const std::string& 
   if (::fstat(temp.fd(), &made) != 0) failUnchanged(path, Cause::CannotWrite, "cannot set up " + console::shownPath(temp.name()), errno);
   if (made.st_uid == log.st_uid && made.st_gid == log.st_gid) return;
   if (::fchown(temp.fd(), log.st_uid, log.st_gid) == 0) return;
+  // Taken at once: the names' look-ups below may set errno.
+  const int error = errno;
   const std::string owner = "user " + userName(log.st_uid) + " and group " + groupName(log.st_gid);
   throw LogFailure(Cause::OwnerNotKept, path, owner,
                        "the log " + console::shownPath(path) + " belongs to " + owner +
                            ", which the new file cannot be given as user " + userName(::geteuid()) + " (" +
-                           reason(errno) + "); only they or root can save a result; the log is unchanged");
+                           reason(error) + "); only they or root can save a result; the log is unchanged");
 }
 
 // Whether the file at the path is still the one that was read, as it was.
@@ -231,7 +208,8 @@ std::unique_ptr<LogSnapshot> openLog(const std::string& path) {
   }
 }
 
-void rewriteLog(const std::string& path, const std::function<std::optional<Splice>(LogReader&)>& plan) {
+void rewriteLog(const std::string& path, const std::function<std::optional<Splice>(LogReader&)>& plan,
+                const CutNote& note) {
   const std::filesystem::path target = targetOf(path);
   const std::string shown = console::shownPath(path);
   std::optional<LockedLog> lock;
@@ -249,7 +227,9 @@ void rewriteLog(const std::string& path, const std::function<std::optional<Splic
   // lock shows in the size.
   struct stat read {};
   if (::fstat(lock->fd(), &read) != 0) failUnchanged(path, Cause::CannotRead, "cannot read " + shown, errno);
-  const auto size = static_cast<size_t>(read.st_size);
+  const LogEnd end = lookAtEnd(lock->fd(), read.st_size);
+  const bool cut = end.kind == LogEnd::Kind::UnfinishedRecord;
+  const auto size = static_cast<size_t>(cut ? end.cutFrom : read.st_size);
   std::optional<Splice> splice;
   try {
     LogReader log(lock->fd(), size);
@@ -277,6 +257,7 @@ void rewriteLog(const std::string& path, const std::function<std::optional<Splic
     failUnchanged(path, Cause::CannotWrite, "cannot put the new log in place of " + shown, errno);
   }
   temp.renamed();
+  if (cut && note) note(cutMessage(path, read.st_size - end.cutFrom, lineNumberAt(lock->fd(), end.cutFrom)));
 
   const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const bool flushed = dir >= 0 && (::fsync(dir) == 0 || errno == EINVAL);
@@ -300,7 +281,7 @@ Splice resultSplice(std::string_view recordBytes, const LogRecord& record, const
   return splice;
 }
 
-SavedResult saveResult(const std::string& path, int number, const RaceOutcome& outcome,
+SavedResult saveResult(const std::string& path, int number, const RaceOutcome& outcome, const CutNote& note,
                        std::string_view expectedTitle) {
   SavedResult saved;
   rewriteLog(path, [&](LogReader& log) -> std::optional<Splice> {
@@ -325,7 +306,7 @@ SavedResult saveResult(const std::string& path, int number, const RaceOutcome& o
     const std::string_view old = log.recordBytes().substr(splice.from - record.begin, splice.to - splice.from);
     if (splice.bytes == old) return std::nullopt;
     return splice;
-  });
+  }, note);
   return saved;
 }
 

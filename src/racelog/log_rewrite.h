@@ -16,6 +16,7 @@
 #include "racelog/log_failure.h"
 #include "racelog/log_lock.h"
 #include "racelog/log_reader.h"
+#include "racelog/log_tail.h"
 #include "racelog/race_result.h"
 
 namespace kelvora::racelog {
@@ -38,7 +39,11 @@ struct Splice {
 // durability is not certain) is a LogFailure: what() is one line for the
 // user, naming the file, and the cause and the reason (the system's, or
 // what was wrong with the record) let a screen say it in its own words.
-void rewriteLog(const std::string& path, const std::function<std::optional<Splice>(LogReader&)>& plan);
+// An unfinished record at the log's end (racelog/log_tail.h) is neither
+// read nor copied, and note hears that it was cut off once the new file is
+// in place.
+void rewriteLog(const std::string& path, const std::function<std::optional<Splice>(LogReader&)>& plan,
+                const CutNote& note);
 
 // The splice that puts the three result lines (the log's bytes, without
 // line ends: resultLines) in place of the record's, each line keeping its
@@ -57,7 +62,7 @@ struct SavedResult {
 // title (its bytes in the log), so that a screen's choice cannot land on
 // another record. Only that record is read; the others are passed by their
 // title lines.
-SavedResult saveResult(const std::string& path, int number, const RaceOutcome& outcome,
+SavedResult saveResult(const std::string& path, int number, const RaceOutcome& outcome, const CutNote& note,
                        std::string_view expectedTitle = {});
 
 }  // namespace kelvora::racelog

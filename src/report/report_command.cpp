@@ -16,11 +16,13 @@ namespace kelvora::report {
 int runReport(const std::string& logPath, bool csv, std::FILE* out, std::FILE* err) {
   const std::unique_ptr<racelog::LogSnapshot> snapshot = racelog::openLog(logPath);
   ReportCounts counts;
+  bool cutShort = false;
   try {
     racelog::LogReader log(snapshot->fd(), snapshot->size());
     ReportOutput output(out);
     counts = csv ? writeCsv(log, output) : writeReport(log, output);
     output.finish();
+    cutShort = log.cutShort();
   } catch (const std::system_error& failure) {
     // The reader knows the file only by its descriptor.
     throw racelog::LogFailure::readFailed(failure.code().value(), logPath);
@@ -29,6 +31,12 @@ int runReport(const std::string& logPath, bool csv, std::FILE* out, std::FILE* e
   if (counts.unreadable > 0 || counts.strayLines > 0) {
     std::fprintf(err, "kelvora: report: %d unreadable record(s), %d line(s) outside any record in %s\n",
                  counts.unreadable, counts.strayLines, console::shownPath(logPath).c_str());
+  }
+  if (cutShort) {
+    // An editor or a program that takes no lock cut the file meanwhile.
+    std::fprintf(err, "kelvora: report: %s grew shorter than its %zu bytes while it was read; the report is of what "
+                 "was read\n", console::shownPath(logPath).c_str(), snapshot->size());
+    return cmdline::kExitFailed;
   }
   return cmdline::kExitDone;
 }

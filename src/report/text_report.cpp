@@ -13,6 +13,7 @@
 #include "console/shown_text.h"
 #include "racelog/record_text.h"
 #include "report/log_texts.h"
+#include "report/record_row.h"
 #include "report/table.h"
 #include "totals/log_totals.h"
 
@@ -32,63 +33,6 @@ using totals::settlementOf;
 using totals::Totals;
 
 std::string yen(Yen value) { return std::to_string(value); }
-
-// The cells of a record's row, in storage reused from row to row. Each
-// record takes two lines, its pairs on the second: one line with the pairs
-// of eighteen runners and seven-digit payouts would not fit 80 columns. The
-// last cell is that second line, which is not part of the columns.
-class RecordRow {
- public:
-  // className and rateText: the record's, as the report shows them.
-  std::span<const Cell> cells(const LogRecord& r, const std::optional<Settlement>& s, const LogText& className,
-                              const LogText& rateText) {
-    for (std::string& t : text_) t.clear();
-    appendWhole(text_[0], r.number);
-    cells_[0] = ascii(text_[0]);
-    cells_[1] = ascii(r.date);
-    if (!r.readable) {
-      text_[9] = "読めない記録 (";
-      appendWhole(text_[9], r.problemLine);
-      text_[9] += "行目)";
-      cells_[2] = {text_[9], widthOf(text_[9])};
-      return std::span(cells_).first(3);
-    }
-    console::appendBareNumber(text_[2], r.raceNumber);
-    cells_[2] = ascii(text_[2]);
-    cells_[3] = className.shown;
-    cells_[4] = rateText.shown;
-    if (r.outcome) {
-      appendWhole(text_[5], r.outcome->first);
-      text_[5] += '-';
-      appendWhole(text_[5], r.outcome->second);
-      cells_[5] = ascii(text_[5]);
-      appendWhole(text_[7], r.outcome->payout);
-    } else {
-      cells_[5] = r.resultState == ResultState::Partial ? Cell{"(途中)", 6} : Cell{};
-    }
-    cells_[6] = !s ? Cell{} : s->tickets == 0 ? Cell{"-", 1} : s->hits > 0 ? Cell{"的中", 4} : Cell{"外れ", 4};
-    cells_[7] = ascii(text_[7]);
-    if (s) {
-      appendWhole(text_[8], s->balance());
-      if (balanceDiffers(r, s)) text_[8] += '*';
-    }
-    cells_[8] = ascii(text_[8]);
-    if (r.pairs.empty()) {
-      cells_[9] = {"(予想なし)", 10};
-    } else {
-      racelog::appendPairs(text_[9], r);
-      cells_[9] = shownCell(text_[9], escaped_);
-    }
-    return cells_;
-  }
-
- private:
-  static Cell ascii(std::string_view text) { return {text, static_cast<int>(text.size())}; }
-
-  std::array<std::string, 10> text_;
-  std::string escaped_;
-  std::array<Cell, 10> cells_;
-};
 
 // A record's row as RecordRow makes it: its columns, then its second line.
 void measureRecordRow(Columns& rows, std::span<const Cell> cells) { rows.measure(cells.first(cells.size() - 1)); }
@@ -171,6 +115,11 @@ class KeptRows {
   std::vector<std::string> blocks_;
 };
 
+// The lines outside every record that the report names one by one; of the
+// others it gives their count, so that what it holds of them stays small
+// however many the log has.
+constexpr int kShownStrayLines = 1000;
+
 void appendNote(const LogRecord& r, const std::optional<Settlement>& s, std::string& out) {
   if (!r.readable) {
     out += "記録 " + std::to_string(r.number) + " (" + std::to_string(r.firstLine) + "-" +
@@ -190,7 +139,7 @@ void addTotalsTable(std::string& out, std::string_view heading, const std::vecto
   table.add({heading, "記録", "結果あり", "点数", "的中", "的中率", "払戻", "回収率", "収支"});
   for (const Group& g : groups) {
     const Totals& t = g.totals;
-    table.add({g.name, std::to_string(t.records), std::to_string(t.withResult), std::to_string(t.tickets),
+    table.add({cutText(g.name, kClassWidth), std::to_string(t.records), std::to_string(t.withResult), std::to_string(t.tickets),
                std::to_string(t.hits), percentText(t.hits, t.tickets), yen(t.returned),
                percentText(t.returned, t.stake), yen(t.balance())});
   }
@@ -219,7 +168,7 @@ void appendTotals(const totals::LogTotals& figures, std::string& out) {
   SmallTable rateTable({false, true, true, true, true});
   rateTable.add({"連対率", "レース", "結果あり", "的中レース", "実際"});
   for (const RateRow& rate : figures.rates()) {
-    rateTable.add({rate.rate, std::to_string(rate.races), std::to_string(rate.withResult),
+    rateTable.add({cutText(rate.rate, kRateWidth), std::to_string(rate.races), std::to_string(rate.withResult),
                    std::to_string(rate.hitRaces), rate.promised ? percentText(rate.hitRaces, rate.withResult) : "-"});
   }
   rateTable.appendTo(out);
@@ -232,12 +181,8 @@ void appendTotals(const totals::LogTotals& figures, std::string& out) {
 
 }  // namespace
 
-ReportCounts writeReport(LogReader& log, ReportOutput& out) {
-  static constexpr Cell kHeader[] = {{"番号", 4}, {"日付", 4}, {"R", 1},    {"クラス", 6}, {"連対率", 6},
-                                     {"結果", 4}, {"的中", 4}, {"配当", 4}, {"収支", 4},    {"買い目", 6}};
-  const std::span<const Cell> header(kHeader);
-  Columns rows({true, false, true, false, true, false, false, true, true});
-  measureRecordRow(rows, header);
+struct TextReport::Parts {
+  Columns rows{true, false, true, false, true, false, false, true, true};
   LogTexts texts;
   RecordRow row;
   totals::LogTotals figures;
@@ -246,37 +191,64 @@ ReportCounts writeReport(LogReader& log, ReportOutput& out) {
   std::string notes;
   std::string strays;
   int strayLines = 0;
+};
 
-  using Item = LogReader::Item;
-  for (Item item = log.next(); item != Item::End; item = log.next()) {
-    if (item == Item::StrayLine) {
-      const racelog::StrayLine& stray = log.strayLine();
-      strays += std::to_string(stray.number) + "行目: 記録の外の行: " +
-                console::shownText(racelog::shownLogText(stray.text)) + "\n";
-      ++strayLines;
-      continue;
+namespace {
+
+constexpr Cell kHeader[] = {{"番号", 4}, {"日付", 4}, {"R", 1},    {"クラス", 6}, {"連対率", 6},
+                            {"結果", 4}, {"的中", 4}, {"配当", 4}, {"収支", 4},    {"買い目", 6}};
+
+}  // namespace
+
+TextReport::TextReport() : parts_(std::make_unique<Parts>()) { measureRecordRow(parts_->rows, kHeader); }
+
+TextReport::~TextReport() = default;
+
+void TextReport::add(const LogReader& log, LogReader::Item item) {
+  Parts& p = *parts_;
+  if (item == LogReader::Item::StrayLine) {
+    const racelog::StrayLine& stray = log.strayLine();
+    if (p.strayLines < kShownStrayLines) {
+      p.strays += std::to_string(stray.number) + "行目: 記録の外の行: " +
+                  console::shownText(racelog::shownLogText(stray.text)) + "\n";
     }
-    const LogRecord& r = log.record();
-    const std::optional<Settlement> s = settlementOf(r);
-    const LogText className = r.readable ? texts.of(r.className) : LogText{};
-    const LogText rateText = r.readable ? texts.of(r.rate) : LogText{};
-    figures.add(r, s, className.utf8, rateText.utf8);
-    appendNote(r, s, notes);
-    const std::span<const Cell> cells = row.cells(r, s, className, rateText);
-    measureRecordRow(rows, cells);
-    kept.keep(cells);
+    ++p.strayLines;
+    return;
   }
+  if (item != LogReader::Item::Record) return;
+  const LogRecord& r = log.record();
+  const std::optional<Settlement> s = settlementOf(r);
+  const LogText className = r.readable ? p.texts.of(r.className) : LogText{};
+  const LogText rateText = r.readable ? p.texts.of(r.rate) : LogText{};
+  p.figures.add(r, s, className.utf8, rateText.utf8);
+  appendNote(r, s, p.notes);
+  const std::span<const Cell> cells = p.row.cells(r, s, className, rateText);
+  measureRecordRow(p.rows, cells);
+  p.kept.keep(cells);
+}
 
-  writeRecordRow(rows, header, out.text());
-  kept.forEach([&](std::span<const Cell> cells) {
-    writeRecordRow(rows, cells, out.text());
+ReportCounts TextReport::finish(ReportOutput& out) {
+  Parts& p = *parts_;
+  writeRecordRow(p.rows, kHeader, out.text());
+  p.kept.forEach([&](std::span<const Cell> cells) {
+    writeRecordRow(p.rows, cells, out.text());
     out.pass();
   });
-  if (!notes.empty() || !strays.empty()) out.text() += '\n';
-  out.text() += notes;
-  out.text() += strays;
-  appendTotals(figures, out.text());
-  return {figures.unreadable(), strayLines};
+  if (!p.notes.empty() || !p.strays.empty()) out.text() += '\n';
+  out.text() += p.notes;
+  out.text() += p.strays;
+  if (p.strayLines > kShownStrayLines) {
+    out.text() += "記録の外の行: ほかに " + std::to_string(p.strayLines - kShownStrayLines) + "行\n";
+  }
+  out.pass();
+  appendTotals(p.figures, out.text());
+  return {p.figures.unreadable(), p.strayLines};
+}
+
+ReportCounts writeReport(LogReader& log, ReportOutput& out) {
+  TextReport report;
+  for (LogReader::Item item = log.next(); item != LogReader::Item::End; item = log.next()) report.add(log, item);
+  return report.finish(out);
 }
 
 }  // namespace kelvora::report

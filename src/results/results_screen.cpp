@@ -197,7 +197,8 @@ void handleRecord(console::Console& con, const std::string& logPath, const LogRe
   const RaceOutcome outcome = enterOutcome(con, record);
   if (!confirmOutcome(con, record, outcome)) return;
   try {
-    racelog::saveResult(logPath, record.number, outcome, record.title);
+    racelog::saveResult(logPath, record.number, outcome,
+                        [&](const std::string& line) { afterwards.push_back("results: " + line); }, record.title);
     con.playTone(600, 1);
     showMessage(con, "記録 " + std::to_string(record.number) + " の結果を保存しました。");
   } catch (const racelog::LogFailure& failure) {

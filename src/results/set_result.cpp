@@ -46,7 +46,8 @@ class EndOnStopSignals {
 int runSetResult(const std::string& logPath, int record, const racelog::RaceOutcome& outcome, std::FILE* out,
                  std::FILE* err) {
   const EndOnStopSignals signals;
-  const racelog::SavedResult saved = racelog::saveResult(logPath, record, outcome);
+  const racelog::SavedResult saved = racelog::saveResult(
+      logPath, record, outcome, [&](const std::string& line) { std::fprintf(err, "kelvora: results: %s\n", line.c_str()); });
   const racelog::Settlement& s = saved.settlement;
   std::fprintf(out, "record %d (%s): result %d-%d, payout %lld yen; %d of %d ticket(s) hit; balance %lld yen%s\n",
                record, console::shownText(saved.title).c_str(), outcome.first, outcome.second,

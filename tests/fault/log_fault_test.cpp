@@ -170,10 +170,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FaultPoint>& param) { return std::string(param.param.name); });
 
 // A last line without a line end is ended with CR LF before the record; LF
-// alone is a line end already, and the record follows it directly.
+// alone is a line end already, and the record follows it directly; after a
+// CR alone only its LF is added.
 TEST(LogFile, HandEditedEndGetsALineBreakBeforeTheRecordOnlyWhenItHasNone) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"memo", "memo\r\n"}, {"\r", "\r\r\n"}, {"memo\n", "memo\n"}, {"\n", "\n"}, {"memo\r\n", "memo\r\n"}};
+  const std::pair<std::string, std::string> cases[] = {{"memo", "memo\r\n"},   {"\r", "\r\n"},
+                                                       {"memo\r", "memo\r\n"}, {"memo\n", "memo\n"},
+                                                       {"\n", "\n"},           {"memo\r\n", "memo\r\n"}};
   for (const auto& [old, before] : cases) {
     SCOPED_TRACE(::testing::PrintToString(old));
     TempDir dir;
@@ -187,6 +189,20 @@ TEST(LogFile, HandEditedEndGetsALineBreakBeforeTheRecordOnlyWhenItHasNone) {
     ASSERT_EQ(contents.records.size(), 1u);
     EXPECT_TRUE(contents.records[0].readable) << contents.records[0].problem;
   }
+}
+
+// A log cut between the CR and the LF of its last record: the LF is added,
+// and both records read whole.
+TEST(LogFile, LogCutBetweenCrAndLfGetsItsLfAndStaysReadable) {
+  TempDir dir;
+  writeFile(dir.path() / "KELVORA4.DAT", kRecord.substr(0, kRecord.size() - 1));
+  EXPECT_EQ(runProgram(dir.path(), kRaceKeys + "n", Fault{}).status, 0);
+  const std::string log = readFile(dir.path() / "KELVORA4.DAT");
+  EXPECT_EQ(log, kRecord + kRecord);
+  const test::LogContents contents = test::readLog(log);
+  ASSERT_EQ(contents.records.size(), 2u);
+  EXPECT_TRUE(contents.unreadable().empty());
+  EXPECT_TRUE(contents.strayLines.empty());
 }
 
 TEST(LogFile, FolderRemovedDuringTheRaceIsABadPath) {

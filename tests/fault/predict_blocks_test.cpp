@@ -18,6 +18,7 @@
 #include "log_fixture.h"
 #include "process_run.h"
 #include "race_script.h"
+#include "shim_run.h"
 
 namespace kelvora::test {
 namespace {
@@ -26,16 +27,6 @@ namespace fs = std::filesystem;
 
 // The program writes a block once it holds 64 KiB of records or more.
 constexpr size_t kBlock = size_t{1} << 16;
-
-// The sample file's races, again and again: the header, then its rows
-// repeats times.
-std::string longRaceFile(int repeats) {
-  const std::string sample = readFile(fs::path(KELVORA_SOURCE_DIR) / "docs/sample-races.csv");
-  const size_t rows = sample.find('\n') + 1;
-  std::string file = sample.substr(0, rows);
-  for (int k = 0; k < repeats; ++k) file += sample.substr(rows);
-  return file;
-}
 
 // The line of each race's first row in the file.
 std::vector<int> raceLines(const std::string& file) {
@@ -89,7 +80,7 @@ Predicted predictIn(const fs::path& dir, const std::string& file, ProcessOptions
 }
 
 TEST(PredictBlocks, AFailedWriteLeavesWholeBlocksAndSaysWhichRacesAreIn) {
-  const std::string file = longRaceFile(500);
+  const std::string file = sampleRaces(500);
   TempDir whole, failing;
   const Predicted all = predictIn(whole.path(), file);
   ASSERT_EQ(all.run.status, 0) << all.run.err;
@@ -100,12 +91,9 @@ TEST(PredictBlocks, AFailedWriteLeavesWholeBlocksAndSaysWhichRacesAreIn) {
   // The disk fills up inside the third block.
   const Predicted cut = predictIn(
       failing.path(), file,
-      ProcessOptions()
-          .with("LD_PRELOAD", FAULT_SHIM)
-          .with("KELVORA_FAULT", "ENOSPC")
-          .with("KELVORA_FAULT_AFTER", std::to_string(2 * kBlock + kBlock / 2))
-          .with("ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                                    ":verify_asan_link_order=0"));
+      withShim(ProcessOptions()
+                   .with("KELVORA_FAULT", "ENOSPC")
+                   .with("KELVORA_FAULT_AFTER", std::to_string(2 * kBlock + kBlock / 2))));
   EXPECT_EQ(cut.run.status, 1);
   std::smatch said;
   ASSERT_TRUE(std::regex_search(cut.run.err, said,
@@ -123,7 +111,7 @@ TEST(PredictBlocks, AFailedWriteLeavesWholeBlocksAndSaysWhichRacesAreIn) {
 }
 
 TEST(PredictBlocks, ARaceAtTheScreensPutsItsRecordBetweenTwoBlocks) {
-  const std::string file = longRaceFile(2000);
+  const std::string file = sampleRaces(2000);
   TempDir alone, shared;
   const std::vector<std::string> records = recordsOf(predictIn(alone.path(), file).log);
   ASSERT_EQ(records.size(), 6000u);

@@ -13,12 +13,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "log_fixture.h"
 #include "process_run.h"
+#include "shim_run.h"
 
 namespace kelvora::test {
 namespace {
@@ -27,12 +29,13 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> kSet = {"results", "--set", "1", "6", "2", "1230"};
 
-// The rewrites' new files in the folder: .KELVORA4.DAT. and six more.
+// The rewrites' new files in the folder: .KELVORA4.DAT.kelvora-tmp- and six
+// more.
 std::vector<std::string> newFilesIn(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind(".KELVORA4.DAT.", 0) == 0) names.push_back(name);
+    if (name.rfind(".KELVORA4.DAT.kelvora-tmp-", 0) == 0) names.push_back(name);
   }
   return names;
 }
@@ -41,14 +44,9 @@ std::vector<std::string> newFilesIn(const fs::path& dir) {
 struct HeldSet {
   TempDir pause;
   RunningProcess run;
-  explicit HeldSet(const fs::path& dir)
+  explicit HeldSet(const fs::path& dir, std::function<void()> setup = {})
       : run(dir, kSet,
-            ProcessOptions()
-                .with("LD_PRELOAD", FAULT_SHIM)
-                .with("KELVORA_PAUSE_DIR", pause.path().string())
-                // The sanitizer build: its runtime need not come first.
-                .with("ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                                          ":verify_asan_link_order=0")) {}
+            withShim(ProcessOptions().before(std::move(setup)).with("KELVORA_PAUSE_DIR", pause.path().string()))) {}
   bool held() { return waitForPath(pause.path() / "paused"); }
   void letGo() { std::ofstream(pause.path() / "go"); }
 };
@@ -71,9 +69,28 @@ TEST(ResultsSetStopped, ByASignalRemovesItsNewFileAndEndsWith128PlusN) {
   }
 }
 
+// A signal the run was started with ignored (nohup, trap '' HUP, a
+// background job's INT and QUIT) stays ignored: the save completes.
+TEST(ResultsSetStopped, NotByASignalItIgnores) {
+  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir dir;
+    writeFile(dir.path() / "KELVORA4.DAT", logBytes(exampleRecord()));
+    HeldSet set(dir.path(), [signal] { ::signal(signal, SIG_IGN); });
+    ASSERT_TRUE(set.held());
+    ::kill(set.run.pid(), signal);
+    set.letGo();
+    const ProcessResult result = set.run.finish();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(newFilesIn(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(readFile(dir.path() / "KELVORA4.DAT"), logBytes(withResult(exampleRecord(), "6,2", "1230", "730")));
+  }
+}
+
 // SIGKILL cannot be held: its new file stays. The next save, under the lock
-// that shows no rewrite is running, removes it, and only files of exactly
-// that name.
+// that shows no rewrite is running, removes it, and only regular files of
+// exactly that name that are the user's: never a file of the user's own
+// beside the log.
 TEST(ResultsSetStopped, ByAKillLeavesANewFileTheNextSaveRemoves) {
   TempDir dir;
   const std::string before = logBytes(exampleRecord());
@@ -87,19 +104,35 @@ TEST(ResultsSetStopped, ByAKillLeavesANewFileTheNextSaveRemoves) {
   }
   const std::vector<std::string> left = newFilesIn(dir.path());
   ASSERT_EQ(left.size(), 1u);
-  const std::set<std::string> lookAlikes = {".KELVORA4.DAT.abc12",  ".KELVORA4.DAT.abc1234", ".KELVORA4.DAT.ab-123",
-                                            ".KELVORA4.DAT.new-abc123", ".other.DAT.abc123", "KELVORA4.DAT.abc123",
-                                            ".KELVORA4.DATabc123"};
+  ASSERT_EQ(left[0].rfind(".KELVORA4.DAT.kelvora-tmp-", 0), 0u) << left[0];
+  // The user's own files beside the log, and names that are almost the
+  // rewrite's.
+  const std::set<std::string> lookAlikes = {
+      ".KELVORA4.DAT.backup",         ".KELVORA4.DAT.Notes1",          ".KELVORA4.DAT.Zz09aB",
+      ".KELVORA4.DAT.abc12",          ".KELVORA4.DAT.abc1234",         ".KELVORA4.DAT.ab-123",
+      ".KELVORA4.DAT.kelvora-tmp-a1", ".KELVORA4.DAT.kelvora-tmp-abc1234", ".other.DAT.kelvora-tmp-abc123",
+      "KELVORA4.DAT.kelvora-tmp-abc123", ".KELVORA4.DATkelvora-tmp-abc123"};
   for (const std::string& name : lookAlikes) writeFile(dir.path() / name, "keep");
-  fs::create_directory(dir.path() / ".KELVORA4.DAT.dir123");
-  writeFile(dir.path() / ".KELVORA4.DAT.Zz09aB", "left by another kill");
+  // The rewrite's name, but a folder, a link, and a file of another user.
+  fs::create_directory(dir.path() / ".KELVORA4.DAT.kelvora-tmp-dir123");
+  fs::create_symlink(dir.path() / ".KELVORA4.DAT.backup", dir.path() / ".KELVORA4.DAT.kelvora-tmp-link12");
+  std::set<std::string> kept = {".KELVORA4.DAT.kelvora-tmp-dir123", ".KELVORA4.DAT.kelvora-tmp-link12"};
+  const fs::path others = dir.path() / ".KELVORA4.DAT.kelvora-tmp-other1";
+  writeFile(others, "another user's");
+  if (::chown(others.c_str(), 65534, 65534) == 0) {
+    kept.insert(others.filename().string());
+  } else {
+    fs::remove(others);
+  }
+  writeFile(dir.path() / ".KELVORA4.DAT.kelvora-tmp-Zz09aB", "left by another kill");
 
   const ProcessResult next = runProcess(dir.path(), kSet);
   EXPECT_EQ(next.status, 0) << next.err;
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
   std::set<std::string> expected = lookAlikes;
-  expected.insert({"KELVORA4.DAT", ".KELVORA4.DAT.dir123"});
+  expected.insert(kept.begin(), kept.end());
+  expected.insert("KELVORA4.DAT");
   EXPECT_EQ(names, expected);
   EXPECT_EQ(readFile(dir.path() / "KELVORA4.DAT"), logBytes(withResult(exampleRecord(), "6,2", "1230", "730")));
 }
@@ -136,11 +169,7 @@ TEST(ResultsSetCopy, ThroughItsOwnBufferGivesTheSameLog) {
   const ProcessResult kernel = runProcess(inKernel.path(), set);
   const ProcessResult own = runProcess(
       buffered.path(), set,
-      ProcessOptions()
-          .with("LD_PRELOAD", FAULT_SHIM)
-          .with("KELVORA_FAULT_NO_COPY_RANGE", "1")
-          .with("ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                                    ":verify_asan_link_order=0"));
+      withShim(ProcessOptions().with("KELVORA_FAULT_NO_COPY_RANGE", "1")));
   ASSERT_EQ(kernel.status, 0) << kernel.err;
   ASSERT_EQ(own.status, 0) << own.err;
   const std::string after = readFile(inKernel.path() / "KELVORA4.DAT");

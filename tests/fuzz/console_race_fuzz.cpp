@@ -101,8 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   };
   kelvora::console::Console console(platform);
+  std::vector<std::string> afterwards;
   try {
-    kelvora::raceflow::runProgram(console);
+    kelvora::raceflow::runProgram(console, afterwards);
   } catch (const kelvora::console::InputEnded&) {
   }
   for (int row = 1; row <= kelvora::console::Screen::kRows; ++row) {

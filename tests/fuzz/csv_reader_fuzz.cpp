@@ -50,7 +50,7 @@ void predict(batch::AssembledRace& race) {
 }
 
 struct RowCopy {
-  int line = 0;
+  std::int64_t line = 0;
   std::vector<std::string> fields;
   std::string error;
   bool operator==(const RowCopy&) const = default;
@@ -68,7 +68,7 @@ void checkBlocks(std::string_view bytes, const std::vector<RowCopy>& inMemory) {
   const int fd = ::memfd_create("races", MFD_CLOEXEC);
   check(fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
         "cannot make the file");
-  batch::CsvReader reader(fd, 1 + bytes.size() % 11);
+  batch::CsvReader reader(fd, bytes.size(), 1 + bytes.size() % 11);
   check(rowsOf(reader) == inMemory && !reader.failed(), "the file in blocks gives other rows");
   ::close(fd);
 }

@@ -160,7 +160,8 @@ TEST_F(OffscreenWindow, WholeRaceFromSdlEventsLogsAsHeadlessAndShowsTheRenderers
     });
     console::Console console(watcher);
     watcher.screen = &console.screen();
-    raceflow::runProgram(console);
+    std::vector<std::string> afterwards;
+    raceflow::runProgram(console, afterwards);
     EXPECT_TRUE(watcher.seen);
   }
   EXPECT_EQ(readFile(folder.dir / "KELVORA4.DAT"), headless.log);
@@ -211,7 +212,8 @@ TEST_F(OffscreenWindow, ClosingTheWindowEndsTheRunAsTheTerminalGoneDoes) {
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   console::Console console(*platform);
-  EXPECT_THROW(raceflow::runProgram(console), console::InputEnded);
+  std::vector<std::string> afterwards;
+  EXPECT_THROW(raceflow::runProgram(console, afterwards), console::InputEnded);
 }
 
 // Minimised, the window is not drawn on and nothing wakes the program for

@@ -7,9 +7,13 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "batch/csv_reader.h"
+#include "batch/race_rows.h"
 #include "headless_runner.h"
 #include "race_script.h"
 #include "racelog/cp932.h"
@@ -143,6 +147,14 @@ std::vector<KeyRace> keyRaces() {
   classThree.favourites = {"12", "1", "6"};
   races.push_back({classThree, "2024-02-29"});
   return races;
+}
+
+// The race file's line counter, and the line numbers that messages name,
+// count past 2^31 (a file of more than 2 GiB of short lines).
+TEST(PredictFile, LineNumbersAreSixtyFourBits) {
+  EXPECT_TRUE((std::is_same_v<decltype(batch::CsvRow::line), std::int64_t>));
+  EXPECT_TRUE((std::is_same_v<decltype(batch::RowError::line), std::int64_t>));
+  EXPECT_TRUE((std::is_same_v<decltype(batch::RaceInput::line), std::int64_t>));
 }
 
 TEST(PredictFile, RecordsEqualThoseTheScreensWriteForTheSameAnswers) {
@@ -439,6 +451,26 @@ TEST(PredictFile, ReportOverTheFileIsTheReportOfItsRecords) {
 
 // The result columns are read and checked; a race with a faulty result is
 // skipped whole.
+// Thousands of races, many blocks of records: the back-test's report is
+// the report of the log they are written to, numbered on from block to
+// block.
+TEST(PredictFile, ReportOverManyBlocksIsTheReportOfTheirLog) {
+  const std::vector<KeyRace> races = keyRaces();
+  std::vector<Rows> many;
+  for (int k = 0; k < 1000; ++k) {
+    many.push_back(resultRows(exampleRace(), "2", "6", std::to_string(1000 + k)));
+    many.push_back(resultRows(races[2].script, "", "", ""));
+  }
+  const std::string file = csvWithResults(many);
+  const PredictRun backTest = runPredict(file, "--no-log --report");
+  ASSERT_EQ(backTest.status, 0) << backTest.err;
+  const PredictRun logged = runPredict(file);
+  ASSERT_EQ(logged.status, 0) << logged.err;
+  ASSERT_GT(logged.log.size(), size_t{4} << 16);
+  EXPECT_EQ(backTest.out, outputOn(logged.log, "report"));
+  EXPECT_TRUE(std::regex_search(backTest.out, std::regex("\n2000  1996-03-10  "))) << backTest.out.substr(0, 500);
+}
+
 TEST(PredictFile, ResultColumnsAreChecked) {
   auto withResult = [](const std::string& first, const std::string& second, const std::string& payout) {
     return runPredict(csvWithResult(exampleRace(), first, second, payout));

@@ -340,6 +340,8 @@ TEST(ResultsSetOwner, IsKeptOrTheSaveIsRefused) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(lineCount(run.err), 1u) << run.err;
     EXPECT_NE(run.err.find("belongs to user root and group root"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot be given as user nobody (Operation not permitted)"), std::string::npos)
+        << "the system's reason: " << run.err;
     EXPECT_NE(run.err.find("the log is unchanged"), std::string::npos) << run.err;
     struct stat now {};
     ::stat(log.c_str(), &now);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "log_contents.h"
@@ -193,6 +194,29 @@ std::vector<Case> cases() {
          EXPECT_EQ(c.records[0].firstLine, 1);
          EXPECT_EQ(c.records[1].number, 2);
        }},
+      {"cut between the CR and the LF of its last line",
+       logBytes(concat({exampleRecord(), exampleRecord()})).substr(0, 2 * logBytes(exampleRecord()).size() - 1),
+       [](const LogContents& c) {
+         ASSERT_EQ(c.records.size(), 2u);
+         EXPECT_TRUE(c.strayLines.empty());
+         EXPECT_TRUE(c.records[1].readable) << c.records[1].problem;
+         EXPECT_EQ(c.records[1].resultLines[2].end - c.records[1].resultLines[2].textEnd, 1u) << "the CR ends it";
+       }},
+      {"a title followed by lines that are no record's, then a record",
+       [] {
+         std::vector<std::string> lines = {exampleRecord()[0]};
+         for (int k = 0; k < 100; ++k) lines.push_back(k % 2 == 0 ? "memo" : "\"指　数\",1");
+         return logBytes(concat({lines, exampleRecord()}));
+       }(),
+       [](const LogContents& c) {
+         ASSERT_EQ(c.records.size(), 2u);
+         EXPECT_FALSE(c.records[0].readable);
+         EXPECT_EQ(c.records[0].lastLine, 1 + LogReader::kForeignLines) << "the record ends after the bound";
+         ASSERT_EQ(c.strayLines.size(), 100u - LogReader::kForeignLines);
+         EXPECT_EQ(c.strayLines[0].number, 2 + LogReader::kForeignLines);
+         EXPECT_TRUE(c.records[1].readable) << c.records[1].problem;
+         EXPECT_EQ(c.records[1].firstLine, 102);
+       }},
       {"empty file", "",
        [](const LogContents& c) {
          EXPECT_TRUE(c.records.empty());
@@ -270,6 +294,28 @@ TEST(LogReader, ReadsTheSameRecordsFromAFileInBlocksOfAnySize) {
     LogReader limited(file.fd(), cut, 5);
     expectSameRecords(test::readLog(limited), test::readLog(std::string_view(test.bytes).substr(0, cut)));
   }
+}
+
+// Line numbers past 2^31 (a log of more than 2 GiB of short lines): the
+// reader set at a place on line 2^31 - 1 counts on past it, with no
+// overflow (the sanitized build would stop at one).
+TEST(LogReader, CountsLinesPastTwoToThe31) {
+  const std::string bytes = logBytes(concat({{"memo", "memo"}, exampleRecord(), {"memo"}}));
+  const MemoryFile file(bytes);
+  constexpr std::int64_t kLast = 2147483647;
+  LogReader reader(file.fd(), bytes.size());
+  reader.seek({0, kLast, 0});
+  ASSERT_EQ(reader.next(), LogReader::Item::StrayLine);
+  EXPECT_EQ(std::int64_t{reader.strayLine().number}, kLast);
+  ASSERT_EQ(reader.next(), LogReader::Item::StrayLine);
+  EXPECT_EQ(std::int64_t{reader.strayLine().number}, kLast + 1);
+  ASSERT_EQ(reader.next(), LogReader::Item::Record);
+  EXPECT_EQ(std::int64_t{reader.record().firstLine}, kLast + 2);
+  EXPECT_EQ(std::int64_t{reader.record().lastLine}, kLast + 9);
+  EXPECT_EQ(std::int64_t{reader.record().resultLines[2].number}, kLast + 9);
+  ASSERT_EQ(reader.next(), LogReader::Item::StrayLine);
+  EXPECT_EQ(std::int64_t{reader.strayLine().number}, kLast + 10);
+  EXPECT_EQ(std::int64_t{reader.place().line}, kLast + 11);
 }
 
 // A record is found again where it starts, and by its number without the

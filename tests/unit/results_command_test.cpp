@@ -273,6 +273,88 @@ TEST(Report, EveryLineFitsEightyColumnsWithTheWidestFigures) {
   EXPECT_GE(widest, 75) << "the fixture is as wide as meant";
 }
 
+// Texts typed into a record by hand as long as a log may hold them (a class
+// name of 100 KB, a rate, a line of pairs): each cell is cut at its width,
+// with "…", so no row is widened by them and the report stays within a small
+// factor of the log's size.
+TEST(Report, LongTextsInARecordAreCutAtTheirCellsWidth) {
+  LogDir dir;
+  std::vector<std::string> lines;
+  for (int k = 0; k < 1000; ++k) {
+    for (const std::string& line : exampleRecord()) lines.push_back(line);
+  }
+  std::vector<std::string> longPairs = exampleRecord("1996-03-10 3ﾚｰｽ 500万", std::string(5000, '9') + "%");
+  longPairs[3] = "\"買い目\"";
+  for (int k = 0; k < 2000; ++k) longPairs[3] += ",\" 6 - 2\"";
+  const std::vector<std::string> hand =
+      concat({exampleRecord("1996-03-10 1ﾚｰｽ " + std::string(100000, 'C')),
+              exampleRecord("1996-03-10 2ﾚｰｽ 未勝利" + std::string(2000, 'x') + "長い名前"), longPairs});
+  lines.insert(lines.begin() + 8 * 500, hand.begin(), hand.end());
+  const std::string log = logBytes(lines);
+  writeFile(dir.path / "KELVORA4.DAT", log);
+  const Outcome run = runKelvora(dir.path, {"report"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_LT(run.out.size(), 2 * log.size());
+  std::string pairs = "      ";
+  for (int k = 0; k < 15; ++k) pairs += "6-2 ";
+  for (const std::string& expected : std::vector<std::string>{
+           "\n 501  1996-03-10   1  CCCCCCCCCC…     63%\n      6-2 6-4 6-9 6-1 2-4\n",
+        "\n 502  1996-03-10   2  未勝利xxxx…     63%\n", "\n 503  1996-03-10   3  500万         9999…\n" + pairs + "6-…\n",
+        "\n 504  1996-03-10  11  500万            63%\n", "\n9999…       1         0           0     -\n",
+        "\nCCCCCCCCCC…     1         0     0     0       -     0       -     0\n"}) {
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected;
+  }
+  std::istringstream text(run.out);
+  for (std::string line; std::getline(text, line);) EXPECT_LE(columnsOf(line), 80) << line.substr(0, 200);
+}
+
+// A log of many more rows than the report keeps in one block of its rows,
+// with every kind of empty cell (no prediction, no result, an unreadable
+// record): every row is written, and the sanitized build finds nothing
+// undefined in it.
+TEST(Report, ALogFarPastTheKeptRowsBlocksIsReportedWhole) {
+  LogDir dir;
+  const std::string four = logBytes(concat({exampleRecord(), noPredictionRecord(),
+                                            withResult(exampleRecord(), "6,2", "1230", "730"),
+                                            {exampleRecord()[0], "\"馬　番\",1,x"}}));
+  constexpr int kRepeats = 40000;
+  std::string log;
+  log.reserve(four.size() * kRepeats);
+  for (int k = 0; k < kRepeats; ++k) log += four;
+  writeFile(dir.path / "KELVORA4.DAT", log);
+  const Outcome run = runKelvora(dir.path, {"report"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "kelvora: report: 40000 unreadable record(s), 0 line(s) outside any record in KELVORA4.DAT\n");
+  EXPECT_NE(run.out.find("\n160000  1996-03-10\n        読めない記録 (1000000行目)\n"), std::string::npos)
+      << run.out.substr(0, 1000);
+  EXPECT_NE(run.out.find("\n159999  1996-03-10  11  500万      63%  6-2   的中  1230   730\n"), std::string::npos);
+  EXPECT_NE(run.out.find("\n記録数            160000\n読めない記録       40000\n結果あり           40000\n"), std::string::npos)
+      << run.out.substr(run.out.size() - 1000);
+}
+
+// A title followed by lines that are no record's, as many as a log may
+// hold: the record ends after a few of them, the rest are lines outside
+// every record, of which the report names the first thousand and counts the
+// others; the record after them reads.
+TEST(Report, ARecordThatNeverEndsIsCutAndItsLinesCounted) {
+  LogDir dir;
+  std::string log = logBytes({exampleRecord()[0]});
+  for (int k = 0; k < 5000; ++k) log += "memo " + std::to_string(k) + "\r\n";
+  log += logBytes(exampleRecord());
+  writeFile(dir.path / "KELVORA4.DAT", log);
+  const Outcome run = runKelvora(dir.path, {"report"});
+  EXPECT_EQ(run.status, 0);
+  const int strays = 5000 - 64;
+  EXPECT_EQ(run.err, "kelvora: report: 1 unreadable record(s), " + std::to_string(strays) +
+                         " line(s) outside any record in KELVORA4.DAT\n");
+  EXPECT_NE(run.out.find("\n記録 1 (1-65行目): 2行目: a line that is not part of a record\n66行目: 記録の外の行: memo 64\n"),
+            std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n1065行目: 記録の外の行: memo 1063\n記録の外の行: ほかに " + std::to_string(strays - 1000) +
+                         "行\n\n合計\n"),
+            std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n   2  1996-03-10  11  500万      63%\n"), std::string::npos) << run.out;
+}
+
 TEST(Report, CsvReadsBackInPython) {
   LogDir dir;
   writeFile(dir.path / "log.dat", reportFixture());

@@ -29,7 +29,8 @@ export function writeBigLog(binary, folder, copies) {
     let text = base.replace(/(^|\r\n)"2024-/g, `$1"${1925 + copy}-`);
     // By hand: a horse number that is not one; a balance line that says
     // otherwise; a payout without the finishers; a control character in a
-    // class name; a pair that is no ticket in a record with a result.
+    // class name; a pair that is no ticket in a record with a result; a
+    // class name far past its cell's width.
     if (copy === 50) text = text.replace(/(\r\n"[^"\r\n]*"),1,2,/, '$1,x,2,');
     if (copy === 30) text = text.replace(/(\r\n"[^"\r\n]*",)-?\d+(\r\n"\d{4}-)/, '$112345$2');
     if (copy === 70) {
@@ -37,6 +38,7 @@ export function writeBigLog(binary, folder, copies) {
       text = text.replace(/(\r\n"\d{4}-\d\d-\d\d[^"\r\n]*)("\r\n)/, '$1\x01$2');
     }
     if (copy === 71) text = text.replace(/" (\d+) - (\d+)"/, '" $1 - $2.5"');
+    if (copy === 72) text = text.replace(/(\r\n"\d{4}-\d\d-\d\d[^"\r\n]*)("\r\n)/, `$1${'x'.repeat(3000)}$2`);
     parts.push(text);
   }
   const path = join(folder, 'big.DAT');

@@ -1,5 +1,6 @@
 #include "app/web/report_pages.h"
 
+#include <span>
 #include <string_view>
 
 #include "console/number_text.h"
@@ -8,6 +9,8 @@
 #include "racelog/log_rewrite.h"
 #include "racelog/record_text.h"
 #include "report/csv_report.h"
+#include "report/log_texts.h"
+#include "report/record_row.h"
 #include "report/report_output.h"
 
 namespace kelvora::app {
@@ -56,24 +59,21 @@ class CellLines {
 
 std::string yen(racelog::Yen value) { return std::to_string(value); }
 
-// The record's row; className and rate in UTF-8.
-void addRecordRow(CellLines& lines, const LogRecord& r, const std::optional<Settlement>& s,
-                  std::string_view className, std::string_view rate) {
-  lines.line('R').cell(r.number).cell(racelog::shownLogText(r.date));
+// The record's row as the report makes it, in the page's order: number,
+// date, race, class, rate, pairs, result, hit, payout, balance.
+void addRecordRow(CellLines& lines, report::RecordRow& row, const LogRecord& r, const std::optional<Settlement>& s,
+                  const report::LogText& className, const report::LogText& rate) {
+  using Row = report::RecordRow;
+  const std::span<const report::Cell> cells = row.cells(r, s, className, rate);
+  lines.line('R').cell(r.number);
   if (!r.readable) {
-    lines.cell("読めない記録 (" + std::to_string(r.problemLine) + "行目)");
+    lines.cell(cells[Row::kDate].text).cell(cells[Row::kRace].text);
     return;
   }
-  lines.cell(console::bareNumberText(r.raceNumber)).cell(className).cell(rate);
-  lines.cell(r.pairs.empty() ? "(予想なし)" : racelog::pairsText(r));
-  if (r.outcome) {
-    lines.cell(std::to_string(r.outcome->first) + "-" + std::to_string(r.outcome->second));
-  } else {
-    lines.cell(r.resultState == ResultState::Partial ? "(途中)" : "");
+  for (const Row::Column c : {Row::kDate, Row::kRace, Row::kClass, Row::kRate, Row::kPairs, Row::kResult, Row::kHit,
+                              Row::kPayout, Row::kBalance}) {
+    lines.cell(cells[c].text);
   }
-  lines.cell(!s ? "" : s->tickets == 0 ? "-" : s->hits > 0 ? "的中" : "外れ");
-  lines.cell(r.outcome ? yen(r.outcome->payout) : "");
-  lines.cell(s ? yen(s->balance()) + (totals::balanceDiffers(r, s) ? "*" : "") : "");
 }
 
 void addNote(CellLines& lines, const LogRecord& r, const std::optional<Settlement>& s) {
@@ -99,7 +99,7 @@ void addGroups(CellLines& lines, std::string_view title, std::string_view headin
   lines.cell("回収率").cell("収支");
   for (const totals::Group& g : groups) {
     const totals::Totals& t = g.totals;
-    lines.line('D').cell(g.name).cell(t.records).cell(t.withResult).cell(t.tickets).cell(t.hits);
+    lines.line('D').cell(report::cutText(g.name, report::kClassWidth)).cell(t.records).cell(t.withResult).cell(t.tickets).cell(t.hits);
     lines.cell(percentText(t.hits, t.tickets)).cell(yen(t.returned)).cell(percentText(t.returned, t.stake));
     lines.cell(yen(t.balance()));
   }
@@ -151,6 +151,8 @@ void ReportPages::page(int k, std::string& out) const {
   std::string notes;
   CellLines rows(out);
   CellLines below(notes);
+  report::LogTexts texts;
+  report::RecordRow row;
   rows.line('H').cell("番号").cell("日付").cell("R").cell("クラス").cell("連対率").cell("買い目").cell("結果");
   rows.cell("的中").cell("配当").cell("収支");
   for (Item item = log.next(); item != Item::End; item = log.next()) {
@@ -163,9 +165,9 @@ void ReportPages::page(int k, std::string& out) const {
     const LogRecord& r = log.record();
     const std::optional<Settlement> s = totals::settlementOf(r);
     if (r.readable) {
-      addRecordRow(rows, r, s, racelog::shownLogText(r.className), racelog::shownLogText(r.rate));
+      addRecordRow(rows, row, r, s, texts.of(r.className), texts.of(r.rate));
     } else {
-      addRecordRow(rows, r, s, {}, {});
+      addRecordRow(rows, row, r, s, {}, {});
     }
     addNote(below, r, s);
     if (log.records() == last) break;
@@ -194,7 +196,7 @@ void ReportPages::totals(std::string& out) const {
   lines.line('T').cell("連対率の約束と実際");
   lines.line('H').cell("連対率").cell("レース").cell("結果あり").cell("的中レース").cell("実際");
   for (const totals::RateRow& rate : totals_.rates()) {
-    lines.line('D').cell(rate.rate).cell(rate.races).cell(rate.withResult).cell(rate.hitRaces);
+    lines.line('D').cell(report::cutText(rate.rate, report::kRateWidth)).cell(rate.races).cell(rate.withResult).cell(rate.hitRaces);
     lines.cell(rate.promised ? percentText(rate.hitRaces, rate.withResult) : "-");
   }
   addGroups(lines, "クラス別", "クラス", totals_.classes());
