@@ -68,7 +68,14 @@ SignalsBlocked::SignalsBlocked() {
 SignalsBlocked::~SignalsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 int SignalsBlocked::poll(pollfd* fds, nfds_t count, const timespec* timeout) const {
+#ifdef __EMSCRIPTEN__
+  // WebAssembly has no ppoll, and no signal ever reaches it: a plain poll
+  // waits alike.
+  const int ms = timeout == nullptr ? -1 : static_cast<int>(timeout->tv_sec * 1000 + timeout->tv_nsec / 1000000);
+  return ::poll(fds, count, ms);
+#else
   return ::ppoll(fds, count, timeout, &saved_);
+#endif
 }
 
 }  // namespace kelvora::realtime
