@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "racelog/cp932.h"
+#include "racelog/record_text.h"
 
 namespace kelvora::chart {
 namespace {
@@ -13,15 +14,14 @@ using racelog::LogReader;
 using racelog::LogRecord;
 
 // The UTF-8 of the log's class names and rates, each distinct text decoded
-// once: a log holds a handful of them, and a hand-edited one with countless
-// texts has the rest decoded each time. Bytes that are not CP932 read as
-// their ASCII with "?" for every other byte, as the report shows them.
+// once, as the report shows them: a log holds a handful of them, and a
+// hand-edited one with countless texts has the rest decoded each time.
 class LogTexts {
  public:
   std::string_view utf8(std::string_view bytes) {
     if (racelog::isAscii(bytes)) return bytes;
     if (const auto known = known_.find(bytes); known != known_.end()) return known->second;
-    std::string text = decoded(bytes);
+    std::string text = racelog::shownLogText(bytes);
     if (known_.size() >= kRemembered) {
       last_ = std::move(text);
       return last_;
@@ -30,13 +30,6 @@ class LogTexts {
   }
 
  private:
-  static std::string decoded(std::string_view bytes) {
-    if (std::optional<std::string> utf8 = racelog::fromCp932(bytes)) return std::move(*utf8);
-    std::string ascii;
-    for (const char c : bytes) ascii.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
-    return ascii;
-  }
-
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
