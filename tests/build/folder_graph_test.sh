@@ -21,6 +21,11 @@ grep -q "include each other in a circle: high -> low -> high" <<<"$output" || {
   echo "unexpected message: $output" >&2
   exit 1
 }
-# The printed graph puts the circle last and says so.
-cmake -DSOURCE_DIR="$scratch" -P "$script" 2>&1 | grep -q "^high -> low  (in a circle)$"
+# The printed graph puts the circle last and says so. Read whole first: grep
+# -q leaving at the match could end cmake by SIGPIPE before its last line.
+graph=$(cmake -DSOURCE_DIR="$scratch" -P "$script" 2>&1)
+grep -q "^high -> low  (in a circle)$" <<<"$graph" || {
+  echo "unexpected graph: $graph" >&2
+  exit 1
+}
 rm -rf "$scratch"
