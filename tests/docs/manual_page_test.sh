@@ -7,10 +7,7 @@ set -euo pipefail
 program=$(realpath "${1:?program}")
 page=$(realpath "${2:?manual page}")
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() { if ! "$@"; then echo "FAILED: $*" >&2; failures=$((failures + 1)); fi; }
+. "$(dirname "$(realpath "$0")")/../checks.sh"
 
 show_page() {  # LOCALE
   (cd "$work" && env -i PATH="$PATH" LC_ALL="$1" MANWIDTH=80 man -l "$page" >"$work/page.$1" 2>"$work/warnings.$1")
@@ -42,5 +39,4 @@ done
 version=$("$program" --version)
 check grep -q "^Kelvora ${version#kelvora } " "$work/page.C.UTF-8"
 
-[[ $failures -eq 0 ]] && echo "manual page: all checks passed"
-exit $((failures > 0))
+finish "manual page"

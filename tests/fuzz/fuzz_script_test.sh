@@ -5,10 +5,7 @@
 # found it succeeds.
 set -euo pipefail
 script=$(realpath "${1:?scripts/fuzz.sh}")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() { if ! "$@"; then echo "FAILED: $*" >&2; failures=$((failures + 1)); fi; }
+. "$(dirname "$(realpath "$0")")/../checks.sh"
 
 mkdir -p "$work/build/tests/fuzz"
 for target in first second third; do
@@ -37,5 +34,4 @@ KEPT_CORPUS="$work/kept" bash "$script" "$work/build" 1 10 first second third >"
   && status=0 || status=$?
 check test "$status" -eq 0
 check test "$(grep -c '' "$work/ran")" -eq 3
-[[ $failures -eq 0 ]] && echo "fuzz.sh: all checks passed"
-exit $((failures > 0))
+finish "fuzz.sh"

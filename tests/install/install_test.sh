@@ -9,10 +9,8 @@ set -euo pipefail
 build=$(realpath "${1:?build folder}")
 source_dir=$(realpath "${2:?source folder}")
 
-work=$(mktemp -d)
+. "$(dirname "$(realpath "$0")")/../checks.sh"
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-check() { if ! "$@"; then echo "FAILED: $*" >&2; failures=$((failures + 1)); fi; }
 # A make of its own: none of the make that may have started the tests.
 kelvora_make() { env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -C "$source_dir" BUILD="$build" "$@" </dev/null; }
 
@@ -111,5 +109,4 @@ else
   check test -z "$(find "$locked" -mindepth 1)"
 fi
 
-[[ $failures -eq 0 ]] && echo "install: all checks passed"
-exit $((failures > 0))
+finish "install"

@@ -5,10 +5,7 @@
 # the test runs.
 set -euo pipefail
 source_dir=$(realpath "${1:?source folder}")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() { if ! "$@"; then echo "FAILED: $*" >&2; failures=$((failures + 1)); fi; }
+. "$(dirname "$(realpath "$0")")/../checks.sh"
 
 mkdir "$work/bin" "$work/tests"
 ln -s "$(command -v bash)" "$work/bin/bash"
@@ -33,5 +30,4 @@ check grep -q -E 'with_its_tool .* Passed' "$work/out"
 check test "$(python3 "$source_dir/scripts/skipped-tests.py" "$work/results.xml")" = \
   "kelvora: skipped page_without_node: skipped: node not installed; make web installs what it needs"
 [[ $failures -eq 0 ]] || cat "$work/out" >&2
-[[ $failures -eq 0 ]] && echo "tools outside the test set: all checks passed"
-exit $((failures > 0))
+finish "tools outside the test set"

@@ -26,10 +26,7 @@ for tool in dpkg-buildpackage dh fakeroot lintian; do
   fi
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() { if ! "$@"; then echo "FAILED: $*" >&2; failures=$((failures + 1)); fi; }
+. "$(dirname "$(realpath "$0")")/../checks.sh"
 
 # The tests already ran in this build: the package's build skips them.
 # A make of its own, with four jobs: the other tests run meanwhile.
@@ -72,5 +69,4 @@ check test "$("$work/root/usr/bin/kelvora" --version)" = "kelvora $version"
 check bash -c 'cd "$2" && "$1" --headless --screenshot title.png </dev/null >/dev/null 2>&1; test -s title.png' \
   _ "$work/root/usr/bin/kelvora" "$work"
 
-[[ $failures -eq 0 ]] && echo "package: all checks passed"
-exit $((failures > 0))
+finish "package"

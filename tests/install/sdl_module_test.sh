@@ -6,10 +6,7 @@ set -euo pipefail
 build=$(realpath "${1:?build folder}")
 program="$build/kelvora"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() { if ! "$@"; then echo "FAILED: $*" >&2; failures=$((failures + 1)); fi; }
+. "$(dirname "$(realpath "$0")")/../checks.sh"
 no_sdl_loaded() { ! grep -q -i 'libSDL2' "$work"/ld.* 2>/dev/null; }
 
 check test -f "$build/kelvora-sdl.so"
@@ -54,5 +51,4 @@ in_terminal 2 "cd '$work/alone' && ./kelvora --sound auto"
 check grep -q $'\e\\[?1049h' "$work/tty"
 check bash -c '! grep -q "kelvora:" "$1"' _ "$work/tty"
 
-[[ $failures -eq 0 ]] && echo "sdl module: all checks passed"
-exit $((failures > 0))
+finish "sdl module"
