@@ -73,17 +73,12 @@ LogEnd recordEndedBy(std::string_view window, off_t start, size_t tailAt) {
     from = lf + 1;
   }
   LogReader reader(window.substr(from));
+  // A record that ends where the window ends is the last item read.
   std::optional<LogRecord> last;
-  size_t lastEnd = 0;
   for (LogReader::Item item; (item = reader.next()) != LogReader::Item::End;) {
-    if (item == LogReader::Item::Record) {
-      lastEnd = reader.record().end;
-      if (from + lastEnd == window.size()) last = reader.record();
-    } else {
-      lastEnd = reader.strayLine().end;
-    }
+    if (item == LogReader::Item::Record && from + reader.record().end == window.size()) last = reader.record();
   }
-  if (!last || from + lastEnd != window.size()) return hand;
+  if (!last) return hand;
   const LogRecord& record = *last;
   const std::string_view tail = window.substr(tailAt);
   const LogEnd cut{LogEnd::Kind::UnfinishedRecord, start + static_cast<off_t>(from + record.begin)};
@@ -105,7 +100,9 @@ LogEnd lookAtEnd(int fd, off_t size) {
   if (last[0] == '\r') return {LogEnd::Kind::EndsInCarriageReturn, 0};
   const off_t start = size > kLookBack ? size - kLookBack : 0;
   std::string window(static_cast<size_t>(size - start), '\0');
-  if (!readAt(fd, start, window)) return {};
+  // The last byte is no line end: a window that cannot be read leaves
+  // the last line as it is, ended before the next record.
+  if (!readAt(fd, start, window)) return {LogEnd::Kind::LastLineUnended, 0};
   const size_t lf = window.rfind('\n');
   if (lf == std::string::npos && start > 0) return {LogEnd::Kind::LastLineUnended, 0};
   size_t tailAt = lf == std::string::npos ? 0 : lf + 1;

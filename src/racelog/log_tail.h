@@ -34,8 +34,10 @@ struct LogEnd {
   off_t cutFrom = 0;  // UnfinishedRecord: where the record begins
 };
 
-// The end of the file open as fd (readable) of that size. A file that
-// cannot be read there is taken as ending well.
+// The end of the file open as fd (readable) of that size. A file whose last
+// byte cannot be read is taken as ending well; one whose last byte is no
+// line end but whose tail then cannot be read, as ending in a hand-edited
+// line, so that the next record never joins it.
 LogEnd lookAtEnd(int fd, off_t size);
 
 // Where a writer says what it cut off: one line for standard error, which a

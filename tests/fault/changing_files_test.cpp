@@ -87,5 +87,25 @@ TEST(Report, ALogCutShortWhileReadIsSaidWithStatus1) {
   }
 }
 
+// A hand-edited last line that another program, taking no lock, cuts
+// between the writer's look at the last byte and its read of the tail: the
+// tail cannot be read whole, and the next record still goes after a line
+// end, never onto the line.
+TEST(PredictFile, ALastLineCutWhileTheTailIsReadStillGetsItsLineEnd) {
+  TempDir dir, pause;
+  writeFile(dir.path() / "races.csv", sampleRaces(1));
+  writeFile(dir.path() / "KELVORA4.DAT", "memo line");
+  RunningProcess predict(dir.path(), {"predict", "races.csv", "--date", "1996-03-10"},
+                         pausedAt("KELVORA_PAUSE_LOG_READ", "2", pause.path()));
+  ASSERT_TRUE(waitForPath(pause.path() / "paused"));
+  fs::resize_file(dir.path() / "KELVORA4.DAT", 8);
+  writeFile(pause.path() / "go", "");
+  const ProcessResult run = predict.finish();
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string log = readFile(dir.path() / "KELVORA4.DAT");
+  EXPECT_TRUE(log.starts_with("memo lin\r\n\"")) << log.substr(0, 40);
+  EXPECT_EQ(readLog(log.substr(10)).records.size(), 3u);
+}
+
 }  // namespace
 }  // namespace kelvora::test
