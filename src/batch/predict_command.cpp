@@ -28,7 +28,6 @@
 #include "racelog/log_file.h"
 #include "racelog/log_reader.h"
 #include "racelog/race_record.h"
-#include "racelog/stop_signals_held.h"
 #include "realtime/signal_flags.h"
 #include "report/text_report.h"
 
@@ -182,12 +181,9 @@ class PredictRun {
   void writeRecords() {
     if (pending_.empty()) return;
     if (!log_.isOpen()) log_.open();
-    {
-      // A signal that ended the process in the middle of the write would
-      // cut the block short: it waits for the write.
-      const racelog::StopSignalsHeld held;
-      log_.append(pending_);
-    }
+    // The stop signals only set a flag (run's SignalFlags): a block is
+    // never cut short by one, and the run stops after it.
+    log_.append(pending_);
     writtenRaces_ += pendingRaces_;
     writtenLastLine_ = pendingLastLine_;
     pending_.clear();

@@ -62,7 +62,7 @@ inline bool isWholeRunnerCount(Figure count) { return acceptsRunnerCount(count) 
 // (seven digits).
 inline constexpr int kMaxPayout = 9'999'999;
 inline bool acceptsFinisher(Figure horse, Figure runnerCount) {
-  return isWhole(horse) && acceptsHorse(horse, runnerCount);
+  return acceptsHorse(horse, runnerCount) && isWhole(horse);
 }
 inline bool finishersDiffer(Figure first, Figure second) { return first != second; }
 inline bool acceptsPayout(Figure yen) { return isWholeFrom(yen, 0, kMaxPayout); }

@@ -195,14 +195,19 @@ void copyBytes(int log, size_t start, size_t end, const TempFile& temp, const st
   }
 }
 
+// A log path that names a folder, a FIFO or a device.
+LogFailure notRegularLog(const std::string& path) {
+  return LogFailure(Cause::NotRegularFile, path, "",
+                    "cannot read the log " + console::shownPath(path) + ": " + std::string(files::kNotRegularFile));
+}
+
 }  // namespace
 
 std::unique_ptr<LogSnapshot> openLog(const std::string& path) {
   try {
     return std::make_unique<LogSnapshot>(path);
   } catch (const NotRegularFile&) {
-    throw LogFailure(Cause::NotRegularFile, path, "",
-                     "cannot read the log " + console::shownPath(path) + ": " + std::string(files::kNotRegularFile));
+    throw notRegularLog(path);
   } catch (const std::system_error& failure) {
     throw LogFailure::readFailed(failure.code().value(), path);
   }
@@ -216,11 +221,10 @@ void rewriteLog(const std::string& path, const std::function<std::optional<Splic
   try {
     lock.emplace(target.string(), O_RDONLY);
   } catch (const NotRegularFile&) {
-    throw LogFailure(Cause::NotRegularFile, path, "",
-                     "cannot read the log " + shown + ": " + std::string(files::kNotRegularFile));
+    throw notRegularLog(path);
   } catch (const std::system_error& failure) {
     throw LogFailure(Cause::CannotRead, path, reason(failure.code().value()),
-                         "cannot open the log " + shown + ": " + reason(failure.code().value()));
+                     "cannot open the log " + shown + ": " + reason(failure.code().value()));
   }
   removeLeftoverTempFiles(target);
   // The status of the bytes read: an append by a program that takes no

@@ -76,7 +76,7 @@ std::array<std::string, 3> resultLines(const RaceOutcome& outcome, Yen balance) 
 void appendRecord(std::string& out, const racebase::RaceState& race, std::string_view date,
                   const std::optional<RaceOutcome>& outcome) {
   const LabelBytes& labels = labelBytes();
-  const std::string dateBytes = isAscii(date) ? std::string(date) : toCp932(date);
+  const std::string dateBytes = toCp932(date);
   out += '"';
   appendTitle(out, race.header, dateBytes, labels.raceWord, labels.logClassNames);
   out += '"';
