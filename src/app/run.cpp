@@ -38,9 +38,10 @@ std::unique_ptr<console::Platform> openFrontEnd(const Options& o) {
 }
 
 // A file asked for that is the log would take the log's place at the end of
-// the run, and the records with it.
+// the run, and the records with it. The log is the one the results or the
+// chart screen reads, or the races' own.
 void refuseTheLogAsOutput(const Options& o) {
-  const std::string log = o.results ? o.resultsLog : racelog::kLogFileName;
+  const std::string log = o.results || o.chart ? o.resultsLog : racelog::kLogFileName;
   const std::pair<const char*, const std::string*> outputs[] = {
       {"--screen", &o.screenPath}, {"--tones", &o.tonesPath}, {"--screenshot", &o.screenshotPath}};
   for (const auto& [option, path] : outputs) {

@@ -123,6 +123,7 @@ TEST(HeadlessOutputs, NeverReplaceTheLog) {
       {{"--headless", "--screen", "link"}, "KELVORA4.DAT"},
       {{"--headless", "--screenshot", "./KELVORA4.DAT"}, "KELVORA4.DAT"},
       {{"results", "--log", "races.dat", "--headless", "--tones", "races.dat"}, "races.dat"},
+      {{"report", "--chart", "--log", "races.dat", "--headless", "--screen", "races.dat"}, "races.dat"},
   };
   for (const bool logThere : {true, false}) {
     for (const Case& c : cases) {
