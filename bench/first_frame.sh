@@ -74,7 +74,7 @@ for run in $(seq "$runs"); do
   done
 done
 
-median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2)}'; }
+. "$(dirname "$(realpath "$0")")/../scripts/median.sh"
 echo "kelvora: start to the first frame, a fresh user with an empty ~/.cache; $runs runs each, in turns${STALE_FONTS:+; a font folder outside the system font index}"
 first=$(median <"$work/times.0")
 for b in "${!bins[@]}"; do

@@ -95,7 +95,7 @@ int openInPlace(const fs::path& file, const std::string& name) {
 
 }  // namespace
 
-FileForUser::FileForUser(const std::string& path) : path_(path) {
+FileForUser::FileForUser(const std::string& path) : path_(console::shownPath(path)) {
   const Behind where = behind(path);
   if (where.standardFd) {
     fd_ = *where.standardFd;
@@ -103,7 +103,6 @@ FileForUser::FileForUser(const std::string& path) : path_(path) {
     path_ = shownName(path, fd_);
     return;
   }
-  path_ = shownName(path, -1);
   struct stat old {};
   const bool exists = ::stat(where.file.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) fail(path_, std::strerror(errno));

@@ -42,12 +42,9 @@ class FileForUser {
   // The new file takes the path's place, or the descriptor is let go.
   // Throws WriteFailure with the first failure of the writes or its own.
   void finish();
-  // The bytes reach the reader as they are written (a pipe, a terminal),
-  // rather than at finish().
-  bool inPlace() const { return temp_.empty(); }
 
  private:
-  std::string path_;    // as the user gave it, for messages
+  std::string path_;    // the path as messages show it
   std::string target_;  // the file replaced at finish(); empty when in place
   std::string temp_;    // the new file beside it; empty when in place
   int fd_ = -1;

@@ -15,7 +15,7 @@ namespace kelvora::headless {
 
 HeadlessPlatform::HeadlessPlatform(int inputFd, std::optional<console::Date> date,
                                    const std::string& tonesPath, std::string screenPath)
-    : inputFd_(inputFd), date_(date), screenPath_(std::move(screenPath)), tonesPath_(tonesPath) {
+    : inputFd_(inputFd), date_(date), screenPath_(std::move(screenPath)) {
   if (tonesPath.empty()) return;
   try {
     tones_ = std::make_unique<files::FileForUser>(tonesPath);

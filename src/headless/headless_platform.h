@@ -54,7 +54,6 @@ class HeadlessPlatform : public console::Platform {
   console::KeyDecoder decoder_;
   std::optional<console::Date> date_;
   std::string screenPath_;
-  std::string tonesPath_;
   // The tones go out before each wait for input; a failed write is told
   // once, when the file is completed.
   std::unique_ptr<files::FileForUser> tones_;

@@ -44,18 +44,22 @@ std::optional<console::Date> fixedDate() {
 int runOnce(const render::Font& font, web::page::Run run) {
   web::WebPlatform platform(font, fixedDate());
   console::Console con(platform);
+  // What the log's writer said meanwhile, said however the run ends.
+  std::vector<std::string> afterwards;
+  const auto ended = [&](bool whole) {
+    platform.runEnded(con.screen(), whole);
+    for (const std::string& line : afterwards) std::fprintf(stderr, "kelvora: %s\n", line.c_str());
+  };
   try {
-    std::vector<std::string> afterwards;
     const int status = app::runChosenProgram(
         con, {run == web::page::Run::Results, racelog::kLogFileName, run == web::page::Run::Chart}, afterwards);
-    platform.runEnded(con.screen(), true);
-    for (const std::string& line : afterwards) std::fprintf(stderr, "kelvora: %s\n", line.c_str());
+    ended(true);
     return status;
   } catch (const console::Interrupted& interrupted) {
-    platform.runEnded(con.screen(), false);
+    ended(false);
     return cmdline::kExitSignalBase + interrupted.signal;
   } catch (const std::exception& fault) {
-    platform.runEnded(con.screen(), false);
+    ended(false);
     std::fprintf(stderr, "kelvora: %s\n", fault.what());
     return cmdline::kExitFailed;
   }
