@@ -20,8 +20,9 @@ struct LogText {
 // the first few thousand made again every time.
 class LogTexts {
  public:
-  // The forms last as long as the LogTexts, or until the next call for a
-  // text past those it remembers.
+  // The forms last as long as the LogTexts, or, for a text past those it
+  // remembers, until its next call: two forms needed at once come from two
+  // LogTexts.
   LogText of(std::string_view bytes);
 
  private:

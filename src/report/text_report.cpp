@@ -183,7 +183,7 @@ void appendTotals(const totals::LogTotals& figures, std::string& out) {
 
 struct TextReport::Parts {
   Columns rows{true, false, true, false, true, false, false, true, true};
-  LogTexts texts;
+  LogTexts classNames, rates;  // one each: both forms are needed at once
   RecordRow row;
   totals::LogTotals figures;
   KeptRows kept;
@@ -218,8 +218,8 @@ void TextReport::add(const LogReader& log, LogReader::Item item) {
   if (item != LogReader::Item::Record) return;
   const LogRecord& r = log.record();
   const std::optional<Settlement> s = settlementOf(r);
-  const LogText className = r.readable ? p.texts.of(r.className) : LogText{};
-  const LogText rateText = r.readable ? p.texts.of(r.rate) : LogText{};
+  const LogText className = r.readable ? p.classNames.of(r.className) : LogText{};
+  const LogText rateText = r.readable ? p.rates.of(r.rate) : LogText{};
   p.figures.add(r, s, className.utf8, rateText.utf8);
   appendNote(r, s, p.notes);
   const std::span<const Cell> cells = p.row.cells(r, s, className, rateText);

@@ -332,6 +332,28 @@ TEST(Report, ALogFarPastTheKeptRowsBlocksIsReportedWhole) {
       << run.out.substr(run.out.size() - 1000);
 }
 
+// More different class names and rates than the report remembers (a
+// hand-edited log), none of them ASCII: each record's class and rate are
+// its own in the totals, never the other's.
+TEST(Report, CountlessDifferentTextsStayEachInItsPlace) {
+  LogDir dir;
+  constexpr int kRecords = 3000;
+  std::string log;
+  for (int k = 1; k <= kRecords; ++k) {
+    log += logBytes(exampleRecord("1996-03-10 11ﾚｰｽ 級" + std::to_string(k), "率" + std::to_string(k) + "%"));
+  }
+  writeFile(dir.path / "KELVORA4.DAT", log);
+  const Outcome run = runKelvora(dir.path, {"report"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const size_t classes = run.out.find("\nクラス別\n");
+  ASSERT_NE(classes, std::string::npos);
+  const std::string tables = run.out.substr(classes);
+  EXPECT_NE(tables.find("\n級" + std::to_string(kRecords) + " "), std::string::npos);
+  EXPECT_EQ(tables.find("\n率"), std::string::npos) << tables.substr(0, 2000);
+  EXPECT_NE(run.out.find("\n" + std::to_string(kRecords) + "  1996-03-10  11  級" + std::to_string(kRecords)),
+            std::string::npos);
+}
+
 // A title followed by lines that are no record's, as many as a log may
 // hold: the record ends after a few of them, the rest are lines outside
 // every record, of which the report names the first thousand and counts the

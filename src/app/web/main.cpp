@@ -82,11 +82,11 @@ static_assert(sizeof(Reply) == 8 * 4);
 
 Reply reply;
 std::string replyText;
-std::unique_ptr<app::ReportPages> report;
+std::unique_ptr<app::ReportPages> shownReport;
 
 app::ReportPages& openReport() {
-  if (!report) throw std::logic_error("no report is open");
-  return *report;
+  if (!shownReport) throw std::logic_error("no report is open");
+  return *shownReport;
 }
 
 const Reply* answer(const std::function<void()>& work) {
@@ -98,12 +98,12 @@ const Reply* answer(const std::function<void()>& work) {
     reply.failed = 1;
     replyText = failure.what();
   }
-  if (report) {
-    reply.done = report->passed() ? 1 : 0;
-    reply.records = report->records();
-    reply.pages = report->pages();
-    reply.notes = report->notes();
-    reply.strayLines = report->strayLines();
+  if (shownReport) {
+    reply.done = shownReport->passed() ? 1 : 0;
+    reply.records = shownReport->records();
+    reply.pages = shownReport->pages();
+    reply.notes = shownReport->notes();
+    reply.strayLines = shownReport->strayLines();
   }
   reply.text = replyText.data();
   reply.size = static_cast<int>(replyText.size());
@@ -145,8 +145,8 @@ const std::uint8_t* kelvora_palette(int sixteen) {
 // anew by open, then read on by pass; a page of rows, the totals and the
 // CSV of some pages as the page asks; close lets the file go.
 const Reply* kelvora_report_open() {
-  report.reset();
-  return answer([] { report = std::make_unique<app::ReportPages>(racelog::kLogFileName); });
+  shownReport.reset();
+  return answer([] { shownReport = std::make_unique<app::ReportPages>(racelog::kLogFileName); });
 }
 const Reply* kelvora_report_pass(int items) {
   return answer([items] { openReport().pass(items); });
@@ -160,7 +160,7 @@ const Reply* kelvora_report_totals() {
 const Reply* kelvora_report_csv(int from, int to) {
   return answer([from, to] { openReport().csv(from, to, replyText); });
 }
-void kelvora_report_close() { report.reset(); }
+void kelvora_report_close() { shownReport.reset(); }
 // A file the user loads as the log: its records, the unreadable ones among
 // them and its lines outside every record. One without a readable record is
 // no Kelvora log.

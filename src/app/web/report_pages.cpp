@@ -22,10 +22,6 @@ using racelog::ResultState;
 using racelog::Settlement;
 using Item = LogReader::Item;
 
-// Decoded texts kept for the pass; a log of countless different ones (a
-// hand-edited one) has the rest decoded every time.
-constexpr size_t kRemembered = 4096;
-
 // The cell text the page reads (see report_pages.h).
 class CellLines {
  public:
@@ -110,15 +106,6 @@ void addGroups(CellLines& lines, std::string_view title, std::string_view headin
 ReportPages::ReportPages(const std::string& logPath)
     : snapshot_(racelog::openLog(logPath)), pass_(snapshot_->fd(), snapshot_->size()), starts_{pass_.place()} {}
 
-const std::string& ReportPages::utf8(std::string_view cp932) {
-  if (const auto known = decoded_.find(std::string(cp932)); known != decoded_.end()) return known->second;
-  if (decoded_.size() >= kRemembered) {
-    lastDecoded_ = racelog::shownLogText(cp932);
-    return lastDecoded_;
-  }
-  return decoded_.emplace(std::string(cp932), racelog::shownLogText(cp932)).first->second;
-}
-
 bool ReportPages::pass(int items) {
   for (int k = 0; k < items && !passed_; ++k) {
     const Item item = pass_.next();
@@ -133,8 +120,7 @@ bool ReportPages::pass(int items) {
       const std::optional<Settlement> s = totals::settlementOf(r);
       if (hasNote(r, s)) ++notes_;
       if (r.readable) {
-        const std::string& className = utf8(r.className);
-        totals_.add(r, s, className, utf8(r.rate));
+        totals_.add(r, s, classNames_.of(r.className).utf8, rates_.of(r.rate).utf8);
       } else {
         totals_.add(r, s, {}, {});
       }
@@ -151,7 +137,7 @@ void ReportPages::page(int k, std::string& out) const {
   std::string notes;
   CellLines rows(out);
   CellLines below(notes);
-  report::LogTexts texts;
+  report::LogTexts classNames, rates;
   report::RecordRow row;
   rows.line('H').cell("番号").cell("日付").cell("R").cell("クラス").cell("連対率").cell("買い目").cell("結果");
   rows.cell("的中").cell("配当").cell("収支");
@@ -165,7 +151,7 @@ void ReportPages::page(int k, std::string& out) const {
     const LogRecord& r = log.record();
     const std::optional<Settlement> s = totals::settlementOf(r);
     if (r.readable) {
-      addRecordRow(rows, row, r, s, texts.of(r.className), texts.of(r.rate));
+      addRecordRow(rows, row, r, s, classNames.of(r.className), rates.of(r.rate));
     } else {
       addRecordRow(rows, row, r, s, {}, {});
     }

@@ -20,11 +20,11 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "racelog/log_lock.h"
 #include "racelog/log_reader.h"
+#include "report/log_texts.h"
 #include "totals/log_totals.h"
 
 namespace kelvora::app {
@@ -59,9 +59,6 @@ class ReportPages {
   void csv(int from, int to, std::string& out) const;
 
  private:
-  // A class name or rate from the log, decoded once while there are few.
-  const std::string& utf8(std::string_view cp932);
-
   std::unique_ptr<racelog::LogSnapshot> snapshot_;
   racelog::LogReader pass_;
   bool passed_ = false;
@@ -71,8 +68,9 @@ class ReportPages {
   totals::LogTotals totals_;
   int notes_ = 0;
   int strayLines_ = 0;
-  std::unordered_map<std::string, std::string> decoded_;
-  std::string lastDecoded_;
+  // One for each field: a text past those remembered lasts until the next
+  // of its own.
+  report::LogTexts classNames_, rates_;
 };
 
 }  // namespace kelvora::app
